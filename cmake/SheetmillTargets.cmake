@@ -1,0 +1,80 @@
+# Helpers that give every library, program, test, fuzzer and benchmark of the suite the same shape.
+
+set(SHEETMILL_PC_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/library.pc.in")
+
+# sheetmill_shared_library(<target> OUTPUT_NAME <name> DESCRIPTION <text>
+#                          SOURCES ... [INCLUDE_DIR <public include dir>]
+#                          [LINK_PUBLIC ...] [LINK_PRIVATE ...] [PC_REQUIRES <pkg-config names>])
+# Builds lib<name>.so into build/lib with hidden symbols (exports are marked in the headers),
+# installs it with its public headers and writes a pkg-config file for it.
+function(sheetmill_shared_library target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DESCRIPTION;INCLUDE_DIR;PC_REQUIRES"
+                        "SOURCES;LINK_PUBLIC;LINK_PRIVATE" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  if(ARG_INCLUDE_DIR)
+    target_include_directories(${target} PUBLIC
+      $<BUILD_INTERFACE:${ARG_INCLUDE_DIR}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    install(DIRECTORY ${ARG_INCLUDE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  endif()
+  target_link_libraries(${target} PUBLIC ${ARG_LINK_PUBLIC} PRIVATE ${ARG_LINK_PRIVATE})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+  set(PC_NAME ${ARG_OUTPUT_NAME})
+  set(PC_DESCRIPTION "${ARG_DESCRIPTION}")
+  set(PC_REQUIRES "${ARG_PC_REQUIRES}")
+  configure_file(${SHEETMILL_PC_TEMPLATE} "${CMAKE_BINARY_DIR}/pkgconfig/${ARG_OUTPUT_NAME}.pc" @ONLY)
+  install(FILES "${CMAKE_BINARY_DIR}/pkgconfig/${ARG_OUTPUT_NAME}.pc"
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# sheetmill_test(<target> SOURCES ... [LINK ...] [WORKING_DIRECTORY <dir>])
+# A GoogleTest program in build/tests, registered with CTest test by test.
+function(sheetmill_test target)
+  if(NOT SHEETMILL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    SHEETMILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SHEETMILL_CORPUS_DIR="${SHEETMILL_CORPUS_DIR}")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+endfunction()
+
+# sheetmill_fuzzer(<target> SOURCES ... [LINK ...]): a libFuzzer program in build-fuzz/fuzz.
+function(sheetmill_fuzzer target)
+  if(NOT SHEETMILL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+endfunction()
+
+# sheetmill_benchmark(<target> SOURCES ... [LINK ...]): a Google Benchmark program in build/bench.
+function(sheetmill_benchmark target)
+  if(NOT SHEETMILL_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} benchmark::benchmark)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
