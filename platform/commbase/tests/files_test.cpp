@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "sheetmill/commbase.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("commbase-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string pathOf(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    std::ofstream(pathOf(name), std::ios::binary) << content;
+    return pathOf(name);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
+  CbFile* file = FileOpen(write("data.bin", "0123456789").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FileLength(file), 10);
+  char buffer[8] = {};
+  EXPECT_EQ(FileSeek(file, 4, 0), 0);
+  EXPECT_EQ(FileRead(buffer, 1, 3, file), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "456");
+  EXPECT_EQ(FileTell(file), 7);
+  EXPECT_EQ(FileSeek(file, -2, 2), 0);
+  EXPECT_EQ(FileRead(buffer, 1, 8, file), 2u) << "a short read returns what was there";
+  EXPECT_EQ(FileSeek(file, -1, 1), 0);
+  EXPECT_EQ(FileTell(file), 9);
+  EXPECT_EQ(FileLength(file), 10) << "measuring keeps the position";
+  EXPECT_EQ(FileTell(file), 9);
+  EXPECT_EQ(FileSeek(file, -100, 0), -1);
+  EXPECT_EQ(FileSeek(file, 0, 7), -1) << "unknown origin";
+  EXPECT_EQ(FileClose(file), 0);
+}
+
+TEST_F(FilesTest, WritesCreatesAndDeletes) {
+  std::string path = pathOf("out.txt");
+  CbFile* file = FileOpen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FileLength(file), 0);
+  EXPECT_EQ(FileWrite("abc", 1, 3, file), 3u);
+  EXPECT_EQ(FileLength(file), 3) << "what was written counts before the close";
+  EXPECT_EQ(FileClose(file), 0);
+  EXPECT_EQ(fs::file_size(path), 3u);
+  EXPECT_EQ(FileDelete(path.c_str()), 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(FileDelete(path.c_str()), -1);
+}
+
+TEST_F(FilesTest, BadArgumentsGiveTheFailureValues) {
+  EXPECT_EQ(FileOpen(pathOf("missing.wk4").c_str(), "rb"), nullptr);
+  EXPECT_EQ(FileOpen(pathOf("no/such/folder/out.txt").c_str(), "wb"), nullptr);
+  EXPECT_EQ(FileOpen(nullptr, "rb"), nullptr);
+  EXPECT_EQ(FileOpen("", "rb"), nullptr);
+  EXPECT_EQ(FileOpen(write("x", "x").c_str(), "r"), nullptr) << "text modes are refused";
+  EXPECT_EQ(FileOpen(pathOf("x").c_str(), nullptr), nullptr);
+  char buffer[4];
+  EXPECT_EQ(FileClose(nullptr), -1);
+  EXPECT_EQ(FileRead(buffer, 1, 4, nullptr), 0u);
+  EXPECT_EQ(FileWrite(buffer, 1, 4, nullptr), 0u);
+  EXPECT_EQ(FileSeek(nullptr, 0, 0), -1);
+  EXPECT_EQ(FileTell(nullptr), -1);
+  EXPECT_EQ(FileLength(nullptr), 0);
+  EXPECT_EQ(FileDelete(nullptr), -1);
+  EXPECT_EQ(FileDelete(""), -1);
+}
+
+TEST_F(FilesTest, ReadsBeyondTwoGigabyteOffsetsAreNotTruncated) {
+  CbFile* file = FileOpen(pathOf("sparse.bin").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  const int64_t far = int64_t{3} << 30;
+  ASSERT_EQ(FileSeek(file, far, 0), 0);
+  EXPECT_EQ(FileTell(file), far);
+  EXPECT_EQ(FileClose(file), 0);
+}
+
+}  // namespace
