@@ -30,7 +30,7 @@ TEST(DocPropertySlots, WalkTheRecordInOrderWithoutGaps) {
 }
 
 TEST(DocPropertySlots, NamedSlotsSitWhereTheFieldsAre) {
-  DocProperties props;
+  DocProperties props{};
   auto offsetOf = [&](const char* field) {
     return static_cast<size_t>(field - reinterpret_cast<const char*>(&props));
   };

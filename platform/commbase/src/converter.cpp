@@ -106,7 +106,7 @@ int ConvertText(const CbConversion& job, ConverterJob& request, size_t offset) {
   size_t room = request.capacity - offset;
   if (IsPassThrough(job, input, request.inputLength)) {
     size_t copied = std::min<size_t>(request.inputLength, room);
-    std::memcpy(output, input, copied);
+    if (copied > 0) std::memcpy(output, input, copied);
     request.outputLength = static_cast<uint32_t>(offset + copied);
     return copied == request.inputLength ? 0 : -1;
   }
@@ -167,7 +167,7 @@ int ConverterRun(ConverterJob* job) {
   if (job->output && (job->input || job->inputLength == 0)) {
     auto mark = ByteOrderMark(*job->state);
     if (mark.size() <= job->capacity) {
-      std::memcpy(job->output, mark.data(), mark.size());
+      if (!mark.empty()) std::memcpy(job->output, mark.data(), mark.size());
       job->outputLength = static_cast<uint32_t>(mark.size());
       status = ConvertText(*job->state, *job, mark.size());
     }

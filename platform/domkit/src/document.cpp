@@ -48,6 +48,12 @@ void TSDocument::loadAll() {
   }
 }
 
+void TSDocument::clear() {
+  stopLoading();
+  loadError_.clear();
+  removeAllChildren();
+}
+
 bool TSDocument::loadNextEvent() {
   if (!builder_) return false;
   if (builder_->step()) return true;

@@ -39,6 +39,8 @@ class DOMKIT_API TSDocument : public TSNode {
 
   // Parses the rest of the document now.
   void loadAll();
+  // Stops loading and drops the whole tree; the stream given to load() is no longer read.
+  void clear();
   // Empty unless loading stopped at a fault.
   const std::string& getLoadError() const { return loadError_; }
 
