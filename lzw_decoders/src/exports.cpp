@@ -1,0 +1,102 @@
+// The C exports. Each call builds its job, runs it and releases everything before returning;
+// no exception leaves the library.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include "byte_source.h"
+#include "decode_job.h"
+#include "gif_image.h"
+#include "output_buffer.h"
+#include "pixelsieve/pixelsieve.h"
+
+namespace {
+
+using namespace pixelsieve;
+
+int ClampToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// Decodes a GIF job and writes the image to `dst` only when the run succeeded: after a bad code,
+// or when the working blocks cannot be allocated, the destination keeps its contents.
+void DecodeGifInto(DecodeJob& job, std::uint8_t* dst) {
+  OutputBuffer decoded(ImageSize(job.width, job.height));
+  const RunOutcome outcome = DecodeGifImage(job, decoded);
+  if (!DeliversImage(outcome) || decoded.out_of_memory() || dst == nullptr) return;
+  PlaceGifRows(decoded.data(), decoded.size(), job.width, job.height, job.interlaced != 0, dst);
+}
+
+}  // namespace
+
+extern "C" {
+
+int DecodeGifData(char* dst, const char* path, int offset, int width, int height, int interlaced) {
+  try {
+    DecodeJob job = MakeGifJob(OpenFileStream(path, offset), offset, width, height, interlaced);
+    DecodeGifInto(job, reinterpret_cast<std::uint8_t*>(dst));
+    return ClampToInt(job.source->bytes_read());
+  } catch (...) {
+    return offset;  // out of memory before anything was decoded; dst untouched
+  }
+}
+
+int DecodeGifDataBuf(const char* data, int length, int width, int height, int interlaced,
+                     void** out, int* outSize) {
+  if (data == nullptr || length <= 0 || out == nullptr || outSize == nullptr) return -1;
+  const auto fail = [&] {
+    *out = nullptr;
+    *outSize = 0;
+    return -1;
+  };
+  if (width < 0 || height < 0) return fail();
+  const std::size_t image_size = ImageSize(width, height);
+  if (image_size > static_cast<std::size_t>(INT_MAX)) return fail();
+  // Zero-filled, so that bytes the data does not reach never expose old heap contents. An
+  // empty image still gets a (one-byte) block, like any successful call.
+  void* image = std::calloc(image_size > 0 ? image_size : 1, 1);
+  if (image == nullptr) return fail();
+  try {
+    DecodeJob job = MakeGifJob(OpenMemoryStream(data, static_cast<std::size_t>(length)), 0, width,
+                               height, interlaced);
+    DecodeGifInto(job, static_cast<std::uint8_t*>(image));
+    *out = image;
+    *outSize = static_cast<int>(image_size);
+    return ClampToInt(job.source->bytes_read());
+  } catch (...) {
+    std::free(image);
+    return fail();
+  }
+}
+
+int DecodePdfData2(const char* data, int length, void** out, int* outSize, int earlyChange) {
+  if (outSize != nullptr) *outSize = 0;
+  if (data == nullptr || length <= 0 || out == nullptr || outSize == nullptr) return -1;
+  try {
+    DecodeJob job =
+        MakePdfJob(OpenMemoryStream(data, static_cast<std::size_t>(length)), earlyChange);
+    // *outSize is an int, so that is as much as a call can hand back.
+    OutputBuffer decoded(static_cast<std::size_t>(INT_MAX));
+    // How the run ended is not looked at: after a bad code, or without an end code, the bytes
+    // decoded before it are the result. If the working blocks cannot be allocated, nothing is.
+    RunLzw(job.decoder, *job.source, decoded);
+    const std::size_t size = decoded.size();
+    if (void* result = decoded.ReleaseExact()) {
+      *out = result;
+      *outSize = static_cast<int>(size);
+    }
+    return ClampToInt(job.source->bytes_read());
+  } catch (...) {
+    *outSize = 0;
+    return 0;
+  }
+}
+
+void freeMem(void** p) {
+  if (p == nullptr || *p == nullptr) return;
+  std::free(*p);
+  *p = nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,110 @@
+// The LZW engine shared by the GIF and PDF decoders: its configuration, its working state and a
+// resumable decode step that stops whenever it needs more input or more output room.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace pixelsieve {
+
+enum class BitOrder : std::uint8_t {
+  kLsbFirst,  // GIF: codes fill each byte from its least significant bit
+  kMsbFirst,  // PDF: codes fill each byte from its most significant bit
+};
+
+inline constexpr int kMaxCodeWidth = 12;
+inline constexpr std::uint32_t kTableSize = 1u << kMaxCodeWidth;
+
+// The fixed configuration of one run. The two formats differ only in these values.
+struct LzwDecoder {
+  BitOrder bit_order = BitOrder::kLsbFirst;
+  int initial_width = 9;
+  int clear_code = 256;
+  int end_code = 257;
+  int first_free = 258;
+  // Nonzero: each widening of the codes comes one table entry early (PDF's EarlyChange). Only
+  // the most-significant-first mode looks at it; GIF always widens at 2^width entries.
+  int early_change = 0;
+  // What a full table (4096 entries) does with codes other than clear and end: GIF goes on
+  // decoding with the table as it is (a "deferred clear", which encoders use and every common
+  // reader accepts); PDF treats them as bad codes.
+  bool full_table_keeps_decoding = false;
+
+  static LzwDecoder ForGif(int min_code_size);
+  static LzwDecoder ForPdf(int early_change);
+};
+
+// Largest minimum code size whose codes (min + 1 bits wide at the start) the table can serve.
+inline constexpr int kMaxGifMinCodeSize = kMaxCodeWidth - 1;
+
+enum class LzwStatus {
+  kEndCode,      // the end-of-information code was read
+  kNeedsInput,   // the input span is used up in the middle of the data
+  kNeedsOutput,  // the output span is full; the string being written goes on next call
+  kBadCode,      // a code the table cannot serve at this point
+};
+
+struct InputSpan {
+  const std::uint8_t* next;
+  const std::uint8_t* end;
+};
+
+struct OutputSpan {
+  std::uint8_t* next;
+  std::uint8_t* end;
+};
+
+// One string-table entry: the string of `prefix` followed by `suffix`. `first` and `length`
+// describe the whole string, so it can be written straight into the output back to front.
+struct TableEntry {
+  std::uint16_t prefix;
+  std::uint16_t length;
+  std::uint8_t suffix;
+  std::uint8_t first;
+};
+
+inline constexpr std::uint32_t kNoCode = 0xFFFF'FFFF;
+
+// All working state of one run, grouped by how long each part lives.
+struct LzwState {
+  // Fixed for the run, taken from the LzwDecoder.
+  BitOrder bit_order;
+  std::uint32_t initial_width;
+  std::uint32_t clear_code;
+  std::uint32_t end_code;
+  std::uint32_t first_free;
+  std::uint32_t widen_early;  // 1: widen when the table is one entry short of 2^width, else 0
+  bool full_table_keeps_decoding;
+
+  // Reset by every clear code.
+  std::uint32_t width;      // bits per code now
+  std::uint32_t next_free;  // index of the next table entry to fill
+  std::uint32_t previous;   // code decoded last; kNoCode before the first code after a clear
+
+  // Bit reader: the bits of a code that spans input spans wait here. The low `bit_count` bits
+  // (LSB-first) or the last `bit_count` bits shifted in (MSB-first) are not yet consumed.
+  std::uint64_t bits;
+  std::uint32_t bit_count;
+
+  // Output continuity: a string cut short by the end of an output span.
+  bool pending;
+  std::uint32_t pending_code;
+  std::uint32_t pending_written;  // bytes of the pending string already written
+  // Set by the run loop once the output has no more room: codes are still read and checked,
+  // but their strings are dropped.
+  bool discard_output;
+
+  // The string table. Entries below the clear code are the single-byte literals, set once per
+  // run; entries from first_free on are filled as codes arrive and forgotten at a clear code.
+  std::array<TableEntry, kTableSize> table;
+};
+
+// A state ready for its first code, or null when it cannot be allocated.
+std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder);
+
+// Decodes codes from `in` into `out`, advancing both, until one of the statuses occurs.
+// After kNeedsInput or kNeedsOutput, call again with more input or a fresh output span.
+LzwStatus DecodeLzw(LzwState& state, InputSpan& in, OutputSpan& out);
+
+}  // namespace pixelsieve
