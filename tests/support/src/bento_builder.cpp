@@ -17,10 +17,7 @@ TocWriter& TocWriter::entry(uint8_t code, const Bytes& data) {
   return *this;
 }
 
-TocWriter& TocWriter::rawEntry(uint8_t code, const Bytes& data) {
-  toc_.u8(code).bytes(data);
-  return *this;
-}
+TocWriter& TocWriter::rawEntry(uint8_t code, const Bytes& data) { return entry(code, data); }
 
 TocWriter& TocWriter::object(uint32_t object, uint32_t property, uint32_t type) {
   return entry(kTocObject, ByteWriter().u32(object).u32(property).u32(type).data());

@@ -42,7 +42,7 @@ class TocWriter {
   TocWriter& segment(uint32_t offset, uint32_t length, bool wide = false);
   TocWriter& immediate(uint32_t value, int byteCount = 4);  // codes 10..13
   TocWriter& endOfBlock();                                  // code 24 and padding
-  TocWriter& rawEntry(uint8_t code, const Bytes& data);     // any code, as given
+  TocWriter& rawEntry(uint8_t code, const Bytes& data);     // any code with any data
   // Ensures the next `bytes` bytes of entries land in one block.
   TocWriter& keepTogether(size_t bytes);
 
