@@ -30,6 +30,7 @@ function(sheetmill_shared_library target)
   set(PC_NAME ${ARG_OUTPUT_NAME})
   set(PC_DESCRIPTION "${ARG_DESCRIPTION}")
   set(PC_REQUIRES "${ARG_PC_REQUIRES}")
+  file(RELATIVE_PATH PC_PREFIX_FROM_PCDIR "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
   configure_file(${SHEETMILL_PC_TEMPLATE} "${CMAKE_BINARY_DIR}/pkgconfig/${ARG_OUTPUT_NAME}.pc" @ONLY)
   install(FILES "${CMAKE_BINARY_DIR}/pkgconfig/${ARG_OUTPUT_NAME}.pc"
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
