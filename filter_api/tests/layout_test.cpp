@@ -13,9 +13,8 @@ TEST(OutputFormSelector, LowestSetBitDecides) {
     uint32_t flags;
     uint32_t form;
   };
-  for (auto [flags, form] : {Case{0, 1}, Case{0x08, 1}, Case{0x10, 2}, Case{0x20, 3},
-                             Case{0x40, 4}, Case{0x80, 5}, Case{0x30, 2}, Case{0x88, 1},
-                             Case{0x400000, 1}}) {
+  for (auto [flags, form] : {Case{0, 1}, Case{0x08, 1}, Case{0x10, 2}, Case{0x20, 3}, Case{0x40, 4},
+                             Case{0x80, 5}, Case{0x30, 2}, Case{0x88, 1}, Case{0x400000, 1}}) {
     EXPECT_EQ(OutputFormSelector(flags), form) << std::hex << flags;
   }
 }

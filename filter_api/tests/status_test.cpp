@@ -24,7 +24,8 @@ TEST(StatusText, SuccessAndUnknownCodesHaveNoName) {
 
 TEST(StatusText, EveryCodeIsListedOnce) {
   std::set<int> codes;
-  for (const auto& entry : kStatusNames) EXPECT_TRUE(codes.insert(entry.code).second) << entry.code;
+  for (const auto& entry : kStatusNames)
+    EXPECT_TRUE(codes.insert(entry.code).second) << entry.code;
   EXPECT_EQ(codes.size(), 45u);
 }
 

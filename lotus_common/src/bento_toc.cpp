@@ -92,8 +92,8 @@ int ReadName(TocWalk& walk, const ValueSegment& segment) {
 // A value segment of an object that counts: hand it on, then put the file back where the TOC
 // reading goes on.
 int VisitSegment(TocWalk& walk, uint32_t offset, uint32_t length) {
-  ValueSegment segment{walk.object, walk.property, walk.type, offset, length,
-                       walk.afterSpecification};
+  ValueSegment segment{walk.object, walk.property, walk.type,
+                       offset,      length,        walk.afterSpecification};
   walk.afterSpecification = false;
   if (!Counts(walk)) return kStatusOk;
   int64_t resume = FileTell(walk.file);
@@ -113,11 +113,27 @@ void SetBound(TocWalk& walk, uint32_t value) {
 // The data bytes of each code; -1 for codes that end the block.
 int DataSize(uint8_t code) {
   switch (code) {
-    case 1: case 7: case 8: return 12;
-    case 2: case 5: case 6: return 8;
-    case 3: case 4: case 15: case 10: case 11: case 12: case 13: return 4;
-    case 9: case 255: return 0;
-    default: return -1;
+    case 1:
+    case 7:
+    case 8:
+      return 12;
+    case 2:
+    case 5:
+    case 6:
+      return 8;
+    case 3:
+    case 4:
+    case 15:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+      return 4;
+    case 9:
+    case 255:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -162,11 +178,16 @@ int WalkEntry(TocWalk& walk, bool& done) {
       walk.type = U32At(data);
       walk.afterSpecification = true;
       return kStatusOk;
-    case 5: case 6:
+    case 5:
+    case 6:
       return VisitSegment(walk, U32At(data), U32At(data + 4));
-    case 7: case 8:
+    case 7:
+    case 8:
       return VisitSegment(walk, U32At(data), U32At(data + 8));
-    case 10: case 11: case 12: case 13: {
+    case 10:
+    case 11:
+    case 12:
+    case 13: {
       uint32_t value = U32At(data);
       if (code < 13) value &= (1u << (8 * (code - 9))) - 1;
       SetBound(walk, value);

@@ -8,7 +8,9 @@
 
 namespace lotus {
 
-NameTable::~NameTable() { clear(); }
+NameTable::~NameTable() {
+  clear();
+}
 
 NameTable::NameTable(NameTable&& other) noexcept
     : initialCapacity_(other.initialCapacity_),
@@ -28,7 +30,8 @@ NameTable& NameTable::operator=(NameTable&& other) noexcept {
 }
 
 void NameTable::clear() {
-  for (uint16_t i = 0; i < count_; ++i) MemFree(entries_[i].name);
+  for (uint16_t i = 0; i < count_; ++i)
+    MemFree(entries_[i].name);
   MemFree(entries_);
   entries_ = nullptr;
   count_ = capacity_ = 0;

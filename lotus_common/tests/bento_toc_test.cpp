@@ -58,8 +58,8 @@ class TempFile {
   fs::path path_;
 };
 
-int Walk(const Bytes& content, Collector& collector,
-         TocStart start = TocStart::kObjectRequired, bool loopGuard = false) {
+int Walk(const Bytes& content, Collector& collector, TocStart start = TocStart::kObjectRequired,
+         bool loopGuard = false) {
   TempFile file(content);
   CbFile* handle = FileOpen(file.path().c_str(), "rb");
   if (!handle) return -1;
@@ -72,7 +72,9 @@ int Walk(const Bytes& content, Collector& collector,
   return status;
 }
 
-Bytes Sheet() { return Wk4Stream().bof().label(Cell("A1"), "x").eof().bytes(); }
+Bytes Sheet() {
+  return Wk4Stream().bof().label(Cell("A1"), "x").eof().bytes();
+}
 
 TEST(BentoToc, FindsNamesAndTheSegmentsOfEachValue) {
   Bytes file = BentoBuilder()
@@ -124,7 +126,9 @@ TEST(BentoToc, LongNamesAreCut) {
   EXPECT_EQ(collector.propertyNames.begin()->second, std::string(63, 'n'));
 }
 
-Bytes ContainerWithToc(const TocWriter& toc) { return AssembleContainer(Sheet(), toc.bytes()); }
+Bytes ContainerWithToc(const TocWriter& toc) {
+  return AssembleContainer(Sheet(), toc.bytes());
+}
 
 TEST(BentoToc, DamagedContainers) {
   Bytes good = Wk4File(Sheet());
@@ -163,11 +167,11 @@ TEST(BentoToc, ALenientStartEndsQuietlyOnAStrangeFirstEntry) {
 TEST(BentoToc, TheLoopGuardStopsEndlessTables) {
   TocWriter toc;
   toc.object(1, 2, 0);
-  for (int entry = 0; entry < 140000; ++entry) toc.rawEntry(9, {});
+  for (int entry = 0; entry < 140000; ++entry)
+    toc.rawEntry(9, {});
   Collector collector;
   Bytes file = ContainerWithToc(toc);
-  EXPECT_EQ(Walk(file, collector, TocStart::kObjectRequired, true),
-            sheetmill::kStatusMaxLoopCount);
+  EXPECT_EQ(Walk(file, collector, TocStart::kObjectRequired, true), sheetmill::kStatusMaxLoopCount);
   EXPECT_EQ(Walk(file, collector, TocStart::kObjectRequired, false), 0);
 }
 

@@ -31,7 +31,7 @@ COMMBASE_API size_t FileRead(void* buffer, size_t size, size_t count, CbFile* fi
 COMMBASE_API size_t FileWrite(const void* buffer, size_t size, size_t count, CbFile* file);
 COMMBASE_API int FileSeek(CbFile* file, int64_t offset, int origin);  // 5106: 0 start, 1 current,
                                                                       // 2 end; 0 or -1
-COMMBASE_API int64_t FileTell(CbFile* file);    // 5107: offset, -1 on failure
+COMMBASE_API int64_t FileTell(CbFile* file);                          // 5107: offset, -1 on failure
 COMMBASE_API int64_t FileLength(CbFile* file);  // 5115: length; 0 when empty or unknown
 COMMBASE_API int FileDelete(const char* path);  // 3104: 0 = deleted
 
@@ -39,8 +39,8 @@ COMMBASE_API int FileDelete(const char* path);  // 3104: 0 = deleted
 
 COMMBASE_API void* MemAlloc(size_t bytes);                     // 8000: 0 on failure
 COMMBASE_API void* MemAllocZeroed(size_t count, size_t size);  // 8003: count * size zeroed, or 0
-COMMBASE_API void* MemRealloc(void* block, size_t bytes);  // 8002: 0 on failure, block kept
-COMMBASE_API void MemFree(void* block);                    // 8001: 0 is ignored
+COMMBASE_API void* MemRealloc(void* block, size_t bytes);      // 8002: 0 on failure, block kept
+COMMBASE_API void MemFree(void* block);                        // 8001: 0 is ignored
 
 // --- Output budget -----------------------------------------------------------------------------
 

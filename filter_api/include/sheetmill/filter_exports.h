@@ -24,8 +24,7 @@ typedef int (*GetTextStreamWithErrCallbackFn)(const char* sourcePath, int stream
 // One page through the Hostlayer stream with the given handle.
 typedef int (*GetPageTextStreamWithErrCallbackFn)(const char* sourcePath, int stream,
                                                   const ExtractOptions* options, int* page,
-                                                  const LocaleInfo* locale,
-                                                  ErrorCallback callback);
+                                                  const LocaleInfo* locale, ErrorCallback callback);
 // Fills the document properties.
 typedef int (*GetPropertyFn)(const char* sourcePath, const ExtractOptions* options,
                              DocProperties* properties, const LocaleInfo* locale);
@@ -34,20 +33,18 @@ typedef int (*GetPropertyFn)(const char* sourcePath, const ExtractOptions* optio
 
 // A filter library declares its exports with this macro in one of its sources, so that the
 // definitions are checked against the signatures above.
-#define SHEETMILL_DECLARE_FILTER_EXPORTS                                                     \
-  extern "C" {                                                                               \
-  SHEETMILL_EXPORT int GetTextWithErrCallback(const char*, const char*, const ExtractOptions*, \
-                                              const LocaleInfo*, ErrorCallback);             \
-  SHEETMILL_EXPORT int GetPageTextWithErrCallback(const char*, const char*,                  \
-                                                  const ExtractOptions*, int*,               \
-                                                  const LocaleInfo*, ErrorCallback);         \
-  SHEETMILL_EXPORT int GetTextStreamWithErrCallback(const char*, int, const ExtractOptions*, \
-                                                    const LocaleInfo*, ErrorCallback);       \
-  SHEETMILL_EXPORT int GetPageTextStreamWithErrCallback(const char*, int,                    \
-                                                        const ExtractOptions*, int*,         \
-                                                        const LocaleInfo*, ErrorCallback);   \
-  SHEETMILL_EXPORT int GetProperty(const char*, const ExtractOptions*, DocProperties*,       \
-                                   const LocaleInfo*);                                       \
+#define SHEETMILL_DECLARE_FILTER_EXPORTS                                                           \
+  extern "C" {                                                                                     \
+  SHEETMILL_EXPORT int GetTextWithErrCallback(const char*, const char*, const ExtractOptions*,     \
+                                              const LocaleInfo*, ErrorCallback);                   \
+  SHEETMILL_EXPORT int GetPageTextWithErrCallback(const char*, const char*, const ExtractOptions*, \
+                                                  int*, const LocaleInfo*, ErrorCallback);         \
+  SHEETMILL_EXPORT int GetTextStreamWithErrCallback(const char*, int, const ExtractOptions*,       \
+                                                    const LocaleInfo*, ErrorCallback);             \
+  SHEETMILL_EXPORT int GetPageTextStreamWithErrCallback(const char*, int, const ExtractOptions*,   \
+                                                        int*, const LocaleInfo*, ErrorCallback);   \
+  SHEETMILL_EXPORT int GetProperty(const char*, const ExtractOptions*, DocProperties*,             \
+                                   const LocaleInfo*);                                             \
   }
 
 namespace sheetmill {

@@ -158,8 +158,8 @@ std::array<DocPropertySlot, 67> constexpr DocPropertySlots() {
     slots[count++] = DocPropertySlot{offset, size, name};
     offset += size;
   };
-  for (auto name : {"Title", "Author", "Keywords", "Subject", "Comments", "Manager", "Company",
-                    "Category"}) {
+  for (auto name :
+       {"Title", "Author", "Keywords", "Subject", "Comments", "Manager", "Company", "Category"}) {
     add(1028, name);
   }
   add(256, "Creation Date");
@@ -171,11 +171,13 @@ std::array<DocPropertySlot, 67> constexpr DocPropertySlots() {
   add(1028, "");
   add(1028, "");
   add(32, "");
-  for (int i = 0; i < 4; ++i) add(256, "");
+  for (int i = 0; i < 4; ++i)
+    add(256, "");
   add(1028, "");
   add(256, "");
   add(256, "Last Revision Date");
-  for (int i = 0; i < 43; ++i) add(256, "");
+  for (int i = 0; i < 43; ++i)
+    add(256, "");
   return slots;
 }
 

@@ -17,8 +17,19 @@ constexpr size_t kTextSize = 10 << 20;
 // Spreadsheet-like Latin-1 text: mostly ASCII words and numbers, accented letters here and there.
 const std::string& MixedLatin1Text() {
   static const std::string text = [] {
-    const char* words[] = {"Umsatz", "caf\xE9", "Gr\xFC\xDF" "e", "total", "1994", "12.50",
-                           "r\xE9sum\xE9", "Nordic", "\xC5rhus", "price", "\"Q1\"", "na\xEFve"};
+    const char* words[] = {"Umsatz",
+                           "caf\xE9",
+                           "Gr\xFC\xDF"
+                           "e",
+                           "total",
+                           "1994",
+                           "12.50",
+                           "r\xE9sum\xE9",
+                           "Nordic",
+                           "\xC5rhus",
+                           "price",
+                           "\"Q1\"",
+                           "na\xEFve"};
     std::mt19937 random(42);
     std::string result;
     result.reserve(kTextSize + 32);
@@ -48,9 +59,9 @@ void ConvertWholeTextWithIcu(benchmark::State& state) {
   std::vector<char> output(text.size() * 2 + 16);
   for (auto _ : state) {
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length = ucnv_convert("UTF-8", "ISO-8859-1", output.data(),
-                                  static_cast<int32_t>(output.size()), text.data(),
-                                  static_cast<int32_t>(text.size()), &status);
+    int32_t length =
+        ucnv_convert("UTF-8", "ISO-8859-1", output.data(), static_cast<int32_t>(output.size()),
+                     text.data(), static_cast<int32_t>(text.size()), &status);
     benchmark::DoNotOptimize(length);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));

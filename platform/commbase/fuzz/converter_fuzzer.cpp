@@ -8,11 +8,15 @@
 #include "sheetmill/commbase.h"
 
 namespace {
-const char* const kNames[] = {
-    "ISO-8859-1", "UTF-8",       "UTF-16",          "ISO-10646-UCS-2", "ISO-10646-UCS-4",
-    "ChineseGBK", "GB18030",     "ChineseBIG5",     "KoreanKSC",       "WINDOWS31J",
-    "Shift_JIS",  "EUC-JP",      "EUC-JP-FIX",      "ISO-2022-JP",     "Shift_JIS-2004",
-    "EUC-JIS-2004", "ISO-2022-JP-2004", ""};
+const char* const kNames[] = {"ISO-8859-1",       "UTF-8",
+                              "UTF-16",           "ISO-10646-UCS-2",
+                              "ISO-10646-UCS-4",  "ChineseGBK",
+                              "GB18030",          "ChineseBIG5",
+                              "KoreanKSC",        "WINDOWS31J",
+                              "Shift_JIS",        "EUC-JP",
+                              "EUC-JP-FIX",       "ISO-2022-JP",
+                              "Shift_JIS-2004",   "EUC-JIS-2004",
+                              "ISO-2022-JP-2004", ""};
 constexpr size_t kNameCount = sizeof kNames / sizeof kNames[0];
 }  // namespace
 

@@ -5,7 +5,9 @@ namespace {
 
 constexpr uint8_t kEscape = 0x1B;
 
-bool InRange(uint8_t byte, uint8_t low, uint8_t high) { return byte >= low && byte <= high; }
+bool InRange(uint8_t byte, uint8_t low, uint8_t high) {
+  return byte >= low && byte <= high;
+}
 
 size_t Utf8Length(uint8_t lead) {
   if (lead < 0xC0) return 1;  // ASCII, or a stray continuation byte taken alone
@@ -23,8 +25,9 @@ size_t Utf16Length(const uint8_t* at, size_t left, bool bigEndian) {
 
 size_t EscapeLength(const uint8_t* at, size_t left) {
   size_t length = 1;
-  while (length < left && InRange(at[length], 0x20, 0x2F)) ++length;  // intermediate bytes
-  return length + 1;                                                  // the final byte
+  while (length < left && InRange(at[length], 0x20, 0x2F))
+    ++length;         // intermediate bytes
+  return length + 1;  // the final byte
 }
 
 // Walks ISO-2022 text, where escape sequences choose single- or double-byte characters.
@@ -35,7 +38,8 @@ struct Iso2022Walker {
     if (at[0] == kEscape) {
       size_t length = EscapeLength(at, left);
       bool switchesToDouble = false;
-      for (size_t i = 1; i < length; ++i) switchesToDouble |= at[i] == '$';
+      for (size_t i = 1; i < length; ++i)
+        switchesToDouble |= at[i] == '$';
       doubleByte = switchesToDouble;
       return length;
     }

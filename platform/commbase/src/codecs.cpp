@@ -3,10 +3,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <iconv.h>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,8 +63,8 @@ class ConverterCache {
     if (!tried) {
       tried = true;
       std::string name(encoding.backendName(bigEndian));
-      descriptor = toUtf16 ? iconv_open(kNativeUtf16, name.c_str())
-                           : iconv_open(name.c_str(), kNativeUtf16);
+      descriptor =
+          toUtf16 ? iconv_open(kNativeUtf16, name.c_str()) : iconv_open(name.c_str(), kNativeUtf16);
     }
     if (descriptor == kNoDescriptor) return nullptr;
     ::iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
@@ -165,8 +165,8 @@ void SetSubstitution(IcuConverter& entry, UChar replacement) {
   entry.substitution = replacement;
 }
 
-EncodeResult EncodeWithIcu(IcuConverter& entry, const UChar* units, size_t count,
-                           UChar replacement, uint8_t* out, size_t capacity, size_t& written) {
+EncodeResult EncodeWithIcu(IcuConverter& entry, const UChar* units, size_t count, UChar replacement,
+                           uint8_t* out, size_t capacity, size_t& written) {
   SetSubstitution(entry, replacement);
   ucnv_resetFromUnicode(entry.converter);
   char* target = reinterpret_cast<char*>(out);
@@ -179,7 +179,9 @@ EncodeResult EncodeWithIcu(IcuConverter& entry, const UChar* units, size_t count
   return U_SUCCESS(status) ? EncodeResult::kDone : EncodeResult::kUnavailable;
 }
 
-bool IsHighSurrogate(UChar unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsHighSurrogate(UChar unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
 
 // Writes the replacement through the descriptor itself, so that a stateful target switches
 // back to the set that holds it; '?' as a plain byte when even that fails.

@@ -90,9 +90,9 @@ bool EncodeAll(const CbConversion& job, const std::vector<UChar>& units,
                std::vector<uint8_t>& encoded, size_t& written) {
   encoded.resize(std::max(encoded.size(), units.size() * 4 + 16));
   for (;;) {
-    auto result = commbase::EncodeFromUtf16(*job.target, job.bigEndian, units.data(), units.size(),
-                                            job.replacement, encoded.data(), encoded.size(),
-                                            written);
+    auto result =
+        commbase::EncodeFromUtf16(*job.target, job.bigEndian, units.data(), units.size(),
+                                  job.replacement, encoded.data(), encoded.size(), written);
     if (result == commbase::EncodeResult::kDone) return true;
     if (result == commbase::EncodeResult::kUnavailable) return false;
     encoded.resize(encoded.size() * 2);
@@ -114,7 +114,8 @@ int ConvertText(const CbConversion& job, ConverterJob& request, size_t offset) {
   if (!commbase::DecodeToUtf16(*job.source, job.bigEndian, input, request.inputLength, units)) {
     return -1;
   }
-  if (job.target->shape == commbase::CharShape::kUcs2) ReplaceSurrogatePairs(units, job.replacement);
+  if (job.target->shape == commbase::CharShape::kUcs2)
+    ReplaceSurrogatePairs(units, job.replacement);
   thread_local std::vector<uint8_t> encoded;
   size_t written = 0;
   if (!EncodeAll(job, units, encoded, written)) return -1;
@@ -141,10 +142,12 @@ int ConverterOpen(ConverterJob* job, const ConverterSettings* settings, const ch
   const Encoding* target = commbase::FindEncoding(targetName);
   bool bigEndian = settings->byteOrder == 1;
   if (!target || !commbase::CanOpen(*target, bigEndian)) return -1;
-  job->state = new (std::nothrow) CbConversion{
-      target,          &commbase::PlainSource(),
-      bigEndian,       settings->firstChunk != 0,
-      settings->outputForm, ReplacementFor(*target, settings->replacement)};
+  job->state = new (std::nothrow) CbConversion{target,
+                                               &commbase::PlainSource(),
+                                               bigEndian,
+                                               settings->firstChunk != 0,
+                                               settings->outputForm,
+                                               ReplacementFor(*target, settings->replacement)};
   return job->state ? 0 : -1;
 }
 

@@ -32,7 +32,8 @@ fs::path LogFolder() {
 std::string FitName(std::string name, size_t room) {
   if (name.size() <= room) return name;
   size_t cut = room;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;
   name.resize(cut);
   return name;
 }
@@ -44,18 +45,24 @@ bool LiesInLogFolder(const char* path) {
   return parent == folder.lexically_normal();
 }
 
-bool IsIntegerConversion(char c) { return c != '\0' && std::strchr("diuxXc", c) != nullptr; }
+bool IsIntegerConversion(char c) {
+  return c != '\0' && std::strchr("diuxXc", c) != nullptr;
+}
 
 // Formats one conversion specification starting at format[i] == '%'; returns its length.
 size_t FormatConversion(const char* format, size_t i, int value, std::string& line) {
   size_t end = i + 1;
-  while (format[end] && std::strchr("-+ #0", format[end])) ++end;
-  while (format[end] >= '0' && format[end] <= '9') ++end;
+  while (format[end] && std::strchr("-+ #0", format[end]))
+    ++end;
+  while (format[end] >= '0' && format[end] <= '9')
+    ++end;
   if (format[end] == '.') {
     ++end;
-    while (format[end] >= '0' && format[end] <= '9') ++end;
+    while (format[end] >= '0' && format[end] <= '9')
+      ++end;
   }
-  while (format[end] == 'h' || format[end] == 'l') ++end;
+  while (format[end] == 'h' || format[end] == 'l')
+    ++end;
   char conversion = format[end];
   if (conversion == '%' && end == i + 1) {
     line += '%';
@@ -66,7 +73,8 @@ size_t FormatConversion(const char* format, size_t i, int value, std::string& li
     return conversion ? end - i + 1 : end - i;
   }
   std::string spec(format + i, format + end);
-  while (!spec.empty() && (spec.back() == 'h' || spec.back() == 'l')) spec.pop_back();
+  while (!spec.empty() && (spec.back() == 'h' || spec.back() == 'l'))
+    spec.pop_back();
   spec += conversion;
   char formatted[kLongestWidth + 32];
   if (conversion == 'd' || conversion == 'i' || conversion == 'c') {
@@ -86,9 +94,8 @@ char* LogMakePath(const char* documentPath, const char* tag, char* buffer) {
   if (!buffer) return nullptr;
   buffer[0] = '\0';
   fs::path folder = LogFolder();
-  std::string name = documentPath && *documentPath
-                         ? fs::path(documentPath).filename().string()
-                         : std::string("document");
+  std::string name = documentPath && *documentPath ? fs::path(documentPath).filename().string()
+                                                   : std::string("document");
   if (name.empty() || name == "." || name == "..") name = "document";
   std::string suffix = "." + std::string(tag && *tag ? tag : "log") + ".log";
   std::string prefix = (folder / "").string();

@@ -35,8 +35,7 @@ constexpr std::array kEncodings = {
     Encoding{"Shift_JIS-2004", "SHIFT_JISX0213", "SHIFT_JISX0213", kIconv, kShiftJis, kNoMark,
              true},
     Encoding{"EUC-JIS-2004", "EUC-JISX0213", "EUC-JISX0213", kIconv, kEucJp, kNoMark, true},
-    Encoding{"ISO-2022-JP-2004", "ISO-2022-JP-3", "ISO-2022-JP-3", kIconv, kIso2022, kNoMark,
-             true},
+    Encoding{"ISO-2022-JP-2004", "ISO-2022-JP-3", "ISO-2022-JP-3", kIconv, kIso2022, kNoMark, true},
     Encoding{"UCS-2", "UTF-16BE", "UTF-16LE", kIcu, kUcs2, UnicodeForm::kUtf16, false},
     Encoding{"UCS-4", "UTF-32BE", "UTF-32LE", kIcu, kUcs4, UnicodeForm::kUcs4, false},
     Encoding{"UTF-32", "UTF-32BE", "UTF-32LE", kIcu, kUcs4, UnicodeForm::kUcs4, false},
@@ -47,7 +46,9 @@ constexpr std::array kEncodings = {
     Encoding{"US-ASCII", "US-ASCII", "US-ASCII", kIcu, kSingleByte, kNoMark, true},
 };
 
-constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -74,8 +75,12 @@ int EncodingNumber(const Encoding& encoding) {
   return static_cast<int>(&encoding - kEncodings.data()) + 1;
 }
 
-int EncodingCount() { return static_cast<int>(kEncodings.size()); }
+int EncodingCount() {
+  return static_cast<int>(kEncodings.size());
+}
 
-const Encoding& PlainSource() { return kEncodings[0]; }
+const Encoding& PlainSource() {
+  return kEncodings[0];
+}
 
 }  // namespace commbase

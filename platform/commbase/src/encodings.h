@@ -14,14 +14,14 @@ enum class Backend : uint8_t { kIcu, kIconv };
 enum class CharShape : uint8_t {
   kSingleByte,
   kUtf8,
-  kUtf16,      // 2-byte units, surrogate pairs
-  kUcs2,       // 2-byte units, no pairs
-  kUcs4,       // 4-byte units
-  kShiftJis,   // lead 0x81-0x9F, 0xE0-0xFC take one trail byte
-  kDoubleByte, // lead 0x81-0xFE takes one trail byte (GBK, Big5, UHC)
-  kEucJp,      // 0x8E + 1, 0x8F + 2, 0xA1-0xFE + 1
-  kGb18030,    // lead + 0x30-0x39 digit: 4 bytes, lead + other: 2 bytes
-  kIso2022,    // escape sequences switch between single- and double-byte sets
+  kUtf16,       // 2-byte units, surrogate pairs
+  kUcs2,        // 2-byte units, no pairs
+  kUcs4,        // 4-byte units
+  kShiftJis,    // lead 0x81-0x9F, 0xE0-0xFC take one trail byte
+  kDoubleByte,  // lead 0x81-0xFE takes one trail byte (GBK, Big5, UHC)
+  kEucJp,       // 0x8E + 1, 0x8F + 2, 0xA1-0xFE + 1
+  kGb18030,     // lead + 0x30-0x39 digit: 4 bytes, lead + other: 2 bytes
+  kIso2022,     // escape sequences switch between single- and double-byte sets
 };
 
 // Which byte-order mark the encoding can start with.

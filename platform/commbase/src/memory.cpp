@@ -60,8 +60,12 @@ void CommbaseFailAllocation(size_t n) {
   hook.attempts = 0;
 }
 
-size_t CommbaseAllocationCount(void) { return hook.attempts; }
+size_t CommbaseAllocationCount(void) {
+  return hook.attempts;
+}
 
-long CommbaseLiveBlocks(void) { return hook.liveBlocks; }
+long CommbaseLiveBlocks(void) {
+  return hook.liveBlocks;
+}
 
 }  // extern "C"

@@ -14,8 +14,8 @@ using commbase_test::IconvName;
 
 // The seventeen encodings the application offers, and the spelling the filters' list adds.
 const std::vector<std::string> kTargets = {
-    "ISO-10646-UCS-2", "ISO-10646-UCS-4", "UTF-8",          "UTF-16",       "ChineseGBK",
-    "GB18030",         "ChineseBIG5",     "EUC-JP",         "EUC-JP-FIX",   "WINDOWS31J",
+    "ISO-10646-UCS-2", "ISO-10646-UCS-4", "UTF-8",          "UTF-16",           "ChineseGBK",
+    "GB18030",         "ChineseBIG5",     "EUC-JP",         "EUC-JP-FIX",       "WINDOWS31J",
     "ISO-2022-JP",     "Shift_JIS",       "Shift_JIS-2004", "ISO-2022-JP-2004", "EUC-JIS-2004",
     "ISO-8859-1",      "KoreanKSC",       "SHIFT-JIS"};
 
@@ -66,7 +66,9 @@ struct Sample {
   const char* sourceCharset;  // a character set the filters hand the converter
 };
 
-void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.language; }
+void PrintTo(const Sample& sample, std::ostream* out) {
+  *out << sample.language;
+}
 
 const Sample kSamples[] = {
     {"Japanese", "売上表 テキスト、ひらがな。", "WINDOWS31J"},
@@ -84,9 +86,12 @@ std::string ExpectedUtf8(const std::string& utf8, const std::string& target, boo
   for (size_t i = 0; i < utf8.size();) {
     size_t length = 1;
     auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     std::string character = utf8.substr(i, length);
     bool held = Iconv(IconvName(target, bigEndian), "UTF-8", character).has_value();
     expected += held ? character : "?";
@@ -132,8 +137,7 @@ std::string ParamName(const ::testing::TestParamInfo<EveryTarget::ParamType>& in
 
 INSTANTIATE_TEST_SUITE_P(Commbase, EveryTarget,
                          ::testing::Combine(::testing::ValuesIn(kTargets),
-                                            ::testing::ValuesIn(kSamples),
-                                            ::testing::Values(0, 1)),
+                                            ::testing::ValuesIn(kSamples), ::testing::Values(0, 1)),
                          ParamName);
 
 TEST(Converter, HomeEncodingsKeepEveryCharacter) {
@@ -171,8 +175,8 @@ TEST(Converter, ByteOrderMarkOnlyOnTheFirstChunkOfUnicodeOutput) {
     request.outputForm = c.form;
     auto result = Convert(request);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, c.expected) << c.target << " order " << c.byteOrder << " first "
-                                         << c.firstChunk << " form " << c.form;
+    EXPECT_EQ(result.output, c.expected)
+        << c.target << " order " << c.byteOrder << " first " << c.firstChunk << " form " << c.form;
   }
 }
 
@@ -182,8 +186,7 @@ TEST(Converter, KnownBytesOfTheJapaneseForms) {
   EXPECT_EQ(Convert({"ISO-2022-JP", "WINDOWS31J", hiragana}).output, "\x1B$B$\"\x1B(B");
   EXPECT_EQ(Convert({"UTF-8", "WINDOWS31J", hiragana}).output, "\xE3\x81\x82");
   EXPECT_EQ(Convert({"Shift_JIS-2004", "WINDOWS31J", hiragana}).output, hiragana);
-  EXPECT_EQ(Convert({"ISO-2022-JP-2004", "WINDOWS31J", "a" + hiragana}).output,
-            "a\x1B$B$\"\x1B(B");
+  EXPECT_EQ(Convert({"ISO-2022-JP-2004", "WINDOWS31J", "a" + hiragana}).output, "a\x1B$B$\"\x1B(B");
 }
 
 TEST(Converter, UnmappableCharactersBecomeTheReplacement) {

@@ -22,9 +22,9 @@ std::string ReadAll(const std::string& path) {
 class DebugLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    temp_ = fs::temp_directory_path() / ("commbase-log-" + std::string(::testing::UnitTest::GetInstance()
-                                                                ->current_test_info()
-                                                                ->name()));
+    temp_ = fs::temp_directory_path() /
+            ("commbase-log-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(temp_);
     setenv("TMPDIR", temp_.c_str(), 1);
   }
@@ -45,7 +45,8 @@ TEST_F(DebugLogTest, PathNeverOverflowsItsBuffer) {
   for (size_t length : {1u, 100u, 200u, 250u, 259u, 260u, 1000u}) {
     for (const char* unit : {"a", "\xE6\x97\xA5"}) {  // ASCII, and a three-byte character
       std::string name;
-      while (name.size() < length) name += unit;
+      while (name.size() < length)
+        name += unit;
       char buffer[kLogPathSize + 8];
       std::memset(buffer, 0x5A, sizeof buffer);
       LogMakePath(("/docs/" + name).c_str(), "123", buffer);

@@ -17,13 +17,20 @@ inline std::string IconvName(std::string_view suiteName, bool bigEndian) {
     std::string_view suite, iconv;
   };
   static constexpr Pair kNames[] = {
-      {"ISO-8859-1", "ISO-8859-1"},    {"UTF-8", "UTF-8"},
-      {"ChineseGBK", "GBK"},           {"GB18030", "GB18030"},
-      {"ChineseBIG5", "CP950"},        {"KoreanKSC", "CP949"},
-      {"WINDOWS31J", "CP932"},         {"Shift_JIS", "CP932"},
-      {"SHIFT-JIS", "CP932"},          {"EUC-JP", "EUC-JP"},
-      {"EUC-JP-FIX", "EUC-JP-MS"},     {"ISO-2022-JP", "ISO-2022-JP"},
-      {"Shift_JIS-2004", "SHIFT_JISX0213"}, {"EUC-JIS-2004", "EUC-JISX0213"},
+      {"ISO-8859-1", "ISO-8859-1"},
+      {"UTF-8", "UTF-8"},
+      {"ChineseGBK", "GBK"},
+      {"GB18030", "GB18030"},
+      {"ChineseBIG5", "CP950"},
+      {"KoreanKSC", "CP949"},
+      {"WINDOWS31J", "CP932"},
+      {"Shift_JIS", "CP932"},
+      {"SHIFT-JIS", "CP932"},
+      {"EUC-JP", "EUC-JP"},
+      {"EUC-JP-FIX", "EUC-JP-MS"},
+      {"ISO-2022-JP", "ISO-2022-JP"},
+      {"Shift_JIS-2004", "SHIFT_JISX0213"},
+      {"EUC-JIS-2004", "EUC-JISX0213"},
       {"ISO-2022-JP-2004", "ISO-2022-JP-3"},
   };
   if (suiteName == "UTF-16") return bigEndian ? "UTF-16BE" : "UTF-16LE";

@@ -19,7 +19,8 @@ TEST_F(MemoryTest, BlocksAreUsableAndCounted) {
   auto* zeroed = static_cast<uint8_t*>(MemAllocZeroed(4, 8));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(zeroed, nullptr);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(zeroed[i], 0);
+  for (int i = 0; i < 32; ++i)
+    EXPECT_EQ(zeroed[i], 0);
   std::memset(a, 7, 16);
   void* grown = MemRealloc(a, 4096);
   ASSERT_NE(grown, nullptr);

@@ -34,10 +34,16 @@ const Case kCases[] = {
     {"UTF-16", "a\xE6\x97\xA5\xF0\x9F\x98\x80z"},
     {"ISO-10646-UCS-2", "ab\xE6\x97\xA5z"},
     {"ISO-10646-UCS-4", "a\xE6\x97\xA5z"},
-    {"WINDOWS31J", "a\xE6\x97\xA5\xEF\xBD\xB1" "b\xE3\x81\x82"},  // a日ｱbあ (half-width kana)
-    {"Shift_JIS-2004", "a\xE6\x97\xA5" "b"},
-    {"EUC-JP", "a\xE6\x97\xA5\xEF\xBD\xB1" "b"},            // ｱ is 0x8E + 1 byte
-    {"EUC-JIS-2004", "a\xE6\x97\xA5\xE4\xBF\xB1z"},          // 俱 lies in plane 2 (0x8F + 2)
+    {"WINDOWS31J",
+     "a\xE6\x97\xA5\xEF\xBD\xB1"
+     "b\xE3\x81\x82"},  // a日ｱbあ (half-width kana)
+    {"Shift_JIS-2004",
+     "a\xE6\x97\xA5"
+     "b"},
+    {"EUC-JP",
+     "a\xE6\x97\xA5\xEF\xBD\xB1"
+     "b"},                                           // ｱ is 0x8E + 1 byte
+    {"EUC-JIS-2004", "a\xE6\x97\xA5\xE4\xBF\xB1z"},  // 俱 lies in plane 2 (0x8F + 2)
     {"ISO-2022-JP", "ab\xE6\x97\xA5\xE6\x9C\xACz"},
     {"ISO-2022-JP-2004", "a\xE6\x97\xA5z"},
     {"ChineseGBK", "a\xE4\xB8\xAD\xE6\x96\x87z"},
@@ -57,7 +63,8 @@ TEST(TruncateOutput, CutsAtTheLastWholeCharacterWithinTheBudget) {
       for (size_t budget = 0; budget <= encoded->size(); ++budget) {
         size_t kept = TruncateOutput(encoded->data(), encoded->size(), budget, &options);
         size_t best = budget;
-        while (best > 0 && !IsWholePrefix(*encoded, best, iconvName)) --best;
+        while (best > 0 && !IsWholePrefix(*encoded, best, iconvName))
+          --best;
         EXPECT_EQ(kept, best) << c.encoding << " order " << byteOrder << " budget " << budget;
       }
     }

@@ -21,15 +21,17 @@ namespace fs = std::filesystem;
 using Handle = HMODULE;
 constexpr const char* kPrefix = "";
 constexpr const char* kSuffix = ".dll";
-Handle OpenLibrary(const fs::path& path) { return LoadLibraryW(path.c_str()); }
+Handle OpenLibrary(const fs::path& path) {
+  return LoadLibraryW(path.c_str());
+}
 void* FindSymbol(Handle library, const char* name) {
   return reinterpret_cast<void*>(GetProcAddress(library, name));
 }
 fs::path OwnFolder() {
   HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&OwnFolder), &self);
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&OwnFolder), &self);
   wchar_t path[MAX_PATH];
   GetModuleFileNameW(self, path, MAX_PATH);
   return fs::path(path).parent_path();
@@ -38,8 +40,12 @@ fs::path OwnFolder() {
 using Handle = void*;
 constexpr const char* kPrefix = "lib";
 constexpr const char* kSuffix = ".so";
-Handle OpenLibrary(const fs::path& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
-void* FindSymbol(Handle library, const char* name) { return dlsym(library, name); }
+Handle OpenLibrary(const fs::path& path) {
+  return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+void* FindSymbol(Handle library, const char* name) {
+  return dlsym(library, name);
+}
 fs::path OwnFolder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&OwnFolder), &info) == 0 || !info.dli_fname) return {};
@@ -83,9 +89,8 @@ int LoadFilter(FilterLibrary filter, FilterExports& exports) {
   static std::once_flag onceLedgerline, onceGridquill;
   static LoadedFilter ledgerline, gridquill;
   bool isLedgerline = filter == FilterLibrary::kLedgerline;
-  std::call_once(isLedgerline ? onceLedgerline : onceGridquill, [&] {
-    (isLedgerline ? ledgerline : gridquill) = Load(filter);
-  });
+  std::call_once(isLedgerline ? onceLedgerline : onceGridquill,
+                 [&] { (isLedgerline ? ledgerline : gridquill) = Load(filter); });
   const LoadedFilter& loaded = isLedgerline ? ledgerline : gridquill;
   exports = loaded.exports;
   return loaded.status;

@@ -21,9 +21,9 @@ struct LotusVersion {
 };
 
 constexpr std::array kVersions = {
-    LotusVersion{0x0404, "Lotus 1-2-3 V1", FilterLibrary::kNone},      // .WKS, .WKB
-    LotusVersion{0x0405, "Lotus Symphony", FilterLibrary::kNone},      // .WRK, .WR1
-    LotusVersion{0x0406, "Lotus 1-2-3 V2", FilterLibrary::kNone},      // .WK1
+    LotusVersion{0x0404, "Lotus 1-2-3 V1", FilterLibrary::kNone},           // .WKS, .WKB
+    LotusVersion{0x0405, "Lotus Symphony", FilterLibrary::kNone},           // .WRK, .WR1
+    LotusVersion{0x0406, "Lotus 1-2-3 V2", FilterLibrary::kNone},           // .WK1
     LotusVersion{0x8007, "Lotus 1-2-3 Format File", FilterLibrary::kNone},  // .FM3 beside a .WK3
     LotusVersion{0x1000, "Lotus 1-2-3 V3", FilterLibrary::kLedgerline},     // .WK3, no container
     LotusVersion{0x1002, "Lotus 1-2-3 V5", FilterLibrary::kLedgerline},     // .WK4 (releases 4, 5)
@@ -36,9 +36,13 @@ constexpr std::array kVersions = {
 constexpr uint8_t kBentoMagic[8] = {0xA4, 0x43, 0x4D, 0xA5, 0x48, 0x64, 0x72, 0xD7};
 constexpr size_t kBentoLabelSize = 24;
 
-Detection Refused(int status) { return Detection{status, {}, FilterLibrary::kNone}; }
+Detection Refused(int status) {
+  return Detection{status, {}, FilterLibrary::kNone};
+}
 
-uint16_t U16At(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+uint16_t U16At(const uint8_t* bytes) {
+  return uint16_t(bytes[0] | bytes[1] << 8);
+}
 
 const LotusVersion* FindVersion(uint16_t version) {
   for (const auto& known : kVersions) {
@@ -57,7 +61,8 @@ bool HasBentoLabel(CbFile* file) {
 
 Detection Classify(CbFile* file) {
   uint8_t header[6];
-  if (FileRead(header, 1, sizeof header, file) != sizeof header) return Refused(kStatusCantDetectFile);
+  if (FileRead(header, 1, sizeof header, file) != sizeof header)
+    return Refused(kStatusCantDetectFile);
   uint16_t type = U16At(header), length = U16At(header + 2);
   const LotusVersion* version = FindVersion(U16At(header + 4));
   if (type != 0 || length < 2 || !version) return Refused(kStatusCantDetectFile);

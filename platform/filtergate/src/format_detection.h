@@ -9,8 +9,8 @@ namespace filtergate {
 enum class FilterLibrary { kNone, kLedgerline, kGridquill };
 
 struct Detection {
-  int status = 0;             // 0, or why the file is not a Lotus file we know
-  std::string_view name;      // the format name the application shows
+  int status = 0;                               // 0, or why the file is not a Lotus file we know
+  std::string_view name;                        // the format name the application shows
   FilterLibrary filter = FilterLibrary::kNone;  // kNone: a Lotus file no filter reads
 };
 

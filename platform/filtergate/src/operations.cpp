@@ -29,8 +29,8 @@ constexpr std::array kLanguages = {
 
 // The locale of a language name; an empty name is English.
 int LocaleOf(const ExtractOptions& options, LocaleInfo& locale) {
-  std::string_view name(options.languageName, strnlen(options.languageName,
-                                                      sizeof options.languageName));
+  std::string_view name(options.languageName,
+                        strnlen(options.languageName, sizeof options.languageName));
   if (name.empty()) name = "English";
   for (const auto& language : kLanguages) {
     if (language.name == name) {
@@ -106,8 +106,7 @@ int GetPageText_V4(const char* source, const char* target, const ExtractOptions*
   return dispatch.filter.getPageText(source, target, options, pages, &dispatch.locale, callback);
 }
 
-int GetProperty_V4(const char* source, const ExtractOptions* options,
-                   DocProperties* properties) {
+int GetProperty_V4(const char* source, const ExtractOptions* options, DocProperties* properties) {
   Dispatch dispatch;
   int status = Prepare(source, options, dispatch);
   if (status != sheetmill::kStatusOk) return status;
@@ -123,8 +122,8 @@ int GetTextStream_V4(const char* source, int stream, const ExtractOptions* optio
   return dispatch.filter.getTextStream(source, stream, options, &dispatch.locale, callback);
 }
 
-int GetPageTextStream_V4(const char* source, int stream, const ExtractOptions* options,
-                         int* pages, ErrorCallback callback) {
+int GetPageTextStream_V4(const char* source, int stream, const ExtractOptions* options, int* pages,
+                         ErrorCallback callback) {
   Dispatch dispatch;
   int status = Prepare(source, options, dispatch);
   if (status != sheetmill::kStatusOk) return status;
@@ -146,8 +145,8 @@ int GetPwdPageText_V4(const char* source, const char* target, const ExtractOptio
   return GetPageText_V4(source, target, options, pages, callback);
 }
 
-int GetPwdProperty_V4(const char* source, const ExtractOptions* options,
-                      DocProperties* properties, const char* /*password*/) {
+int GetPwdProperty_V4(const char* source, const ExtractOptions* options, DocProperties* properties,
+                      const char* /*password*/) {
   return GetProperty_V4(source, options, properties);
 }
 
@@ -157,8 +156,7 @@ int GetText(const char* source, const char* target, const LegacyOptions* options
   return GetText_V4(source, target, &modern, nullptr);
 }
 
-int GetPageText(const char* source, const char* target, const LegacyOptions* options,
-                int* pages) {
+int GetPageText(const char* source, const char* target, const LegacyOptions* options, int* pages) {
   if (!options) return sheetmill::kStatusOtherError;
   ExtractOptions modern = FromLegacy(options);
   return GetPageText_V4(source, target, &modern, pages, nullptr);
@@ -175,8 +173,8 @@ int GetPwdText(const char* source, const char* target, const LegacyOptions* opti
   return GetText(source, target, options);
 }
 
-int GetPwdPageText(const char* source, const char* target, const LegacyOptions* options,
-                   int* pages, const char* /*password*/) {
+int GetPwdPageText(const char* source, const char* target, const LegacyOptions* options, int* pages,
+                   const char* /*password*/) {
   return GetPageText(source, target, options, pages);
 }
 

@@ -30,8 +30,8 @@ ExtractOptions Options(const char* language = "English") {
 class LonelyDispatcher {
  public:
   LonelyDispatcher() {
-    folder_ = fs::temp_directory_path() / ("filtergate-alone-" + std::to_string(::getpid()) +
-                                           "-" + std::to_string(counter_++));
+    folder_ = fs::temp_directory_path() /
+              ("filtergate-alone-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::create_directories(folder_);
     fs::copy_file(FILTERGATE_LIBRARY, folder_ / "libfiltergate-copy.so");
   }
@@ -65,7 +65,8 @@ TEST(Dispatch, AMissingFilterLibraryIsReported) {
   LonelyDispatcher dispatcher;
   auto getText = dispatcher.getText();
   ASSERT_NE(getText, nullptr) << dlerror();
-  std::string source = WriteFile(dispatcher.folder() / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
+  std::string source =
+      WriteFile(dispatcher.folder() / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
   ExtractOptions options = Options();
   std::string target = (dispatcher.folder() / "a.txt").string();
   EXPECT_EQ(getText(source.c_str(), target.c_str(), &options, nullptr),
@@ -78,7 +79,8 @@ TEST(Dispatch, AFilterWithoutItsExportsIsReported) {
   dispatcher.placeBeside(EXPORTLESS_FILTER_LIBRARY, "libledgerline.so");
   auto getText = dispatcher.getText();
   ASSERT_NE(getText, nullptr) << dlerror();
-  std::string source = WriteFile(dispatcher.folder() / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
+  std::string source =
+      WriteFile(dispatcher.folder() / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
   ExtractOptions options = Options();
   std::string target = (dispatcher.folder() / "a.txt").string();
   EXPECT_EQ(getText(source.c_str(), target.c_str(), &options, nullptr),

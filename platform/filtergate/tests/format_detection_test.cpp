@@ -93,8 +93,8 @@ TEST(RealFileDetection, EveryCorpusFileGetsItsFormat) {
     int unreadable;
   };
   const Folder folders[] = {
-      {"wk4", "Lotus 1-2-3 V5", 0},         {"wk3", "Lotus 1-2-3 V3", 0},
-      {"wk1", "Lotus 1-2-3 V2", 1},         {"wks", "Lotus 1-2-3 V1", 1},
+      {"wk4", "Lotus 1-2-3 V5", 0},          {"wk3", "Lotus 1-2-3 V3", 0},
+      {"wk1", "Lotus 1-2-3 V2", 1},          {"wks", "Lotus 1-2-3 V1", 1},
       {"fm3", "Lotus 1-2-3 Format File", 1},
   };
   for (const auto& folder : folders) {

@@ -84,7 +84,9 @@ int StreamRegisterCallback(StreamSinkFn sink, void* context) {
   return registry().add(std::move(stream));
 }
 
-int StreamUnregister(int stream) { return registry().remove(stream); }
+int StreamUnregister(int stream) {
+  return registry().remove(stream);
+}
 
 int StreamWrite(int stream, uint32_t length, const void* bytes) {
   if (length > 0 && !bytes) return -1;

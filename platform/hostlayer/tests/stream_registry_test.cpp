@@ -13,7 +13,9 @@ int appendTo(void* context, const void* bytes, uint32_t length) {
   return static_cast<int>(length);
 }
 
-int refuse(void*, const void*, uint32_t) { return -1; }
+int refuse(void*, const void*, uint32_t) {
+  return -1;
+}
 
 TEST(StreamRegistry, WritesReachTheRegisteredCallback) {
   std::string received;
@@ -60,11 +62,13 @@ TEST(StreamRegistry, ThreadsWritingToTheirOwnStreamsDoNotMix) {
     writers.emplace_back([&received, t] {
       int handle = StreamRegisterCallback(appendTo, &received[t]);
       char mark = static_cast<char>('a' + t);
-      for (int i = 0; i < 1000; ++i) StreamWrite(handle, 1, &mark);
+      for (int i = 0; i < 1000; ++i)
+        StreamWrite(handle, 1, &mark);
       StreamUnregister(handle);
     });
   }
-  for (auto& writer : writers) writer.join();
+  for (auto& writer : writers)
+    writer.join();
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(received[t], std::string(1000, static_cast<char>('a' + t)));
   }

@@ -8,7 +8,9 @@ namespace fixtures {
 
 // --- TOC entries -----------------------------------------------------------------------------
 
-size_t TocWriter::roomInBlock() const { return kTocBlockSize - toc_.size() % kTocBlockSize; }
+size_t TocWriter::roomInBlock() const {
+  return kTocBlockSize - toc_.size() % kTocBlockSize;
+}
 
 TocWriter& TocWriter::entry(uint8_t code, const Bytes& data) {
   // One byte of every block stays free for the code that moves on to the next block.
@@ -17,7 +19,9 @@ TocWriter& TocWriter::entry(uint8_t code, const Bytes& data) {
   return *this;
 }
 
-TocWriter& TocWriter::rawEntry(uint8_t code, const Bytes& data) { return entry(code, data); }
+TocWriter& TocWriter::rawEntry(uint8_t code, const Bytes& data) {
+  return entry(code, data);
+}
 
 TocWriter& TocWriter::object(uint32_t object, uint32_t property, uint32_t type) {
   return entry(kTocObject, ByteWriter().u32(object).u32(property).u32(type).data());
@@ -27,7 +31,9 @@ TocWriter& TocWriter::property(uint32_t property, uint32_t type) {
   return entry(kTocProperty, ByteWriter().u32(property).u32(type).data());
 }
 
-TocWriter& TocWriter::type(uint32_t type) { return entry(kTocType, ByteWriter().u32(type).data()); }
+TocWriter& TocWriter::type(uint32_t type) {
+  return entry(kTocType, ByteWriter().u32(type).data());
+}
 
 TocWriter& TocWriter::segment(uint32_t offset, uint32_t length, bool wide) {
   if (wide) return entry(kTocWideSegment, ByteWriter().u64(offset).u32(length).data());
@@ -36,13 +42,15 @@ TocWriter& TocWriter::segment(uint32_t offset, uint32_t length, bool wide) {
 
 TocWriter& TocWriter::immediate(uint32_t value, int byteCount) {
   if (byteCount < 1 || byteCount > 4) throw std::invalid_argument("immediates hold 1 to 4 bytes");
-  return entry(static_cast<uint8_t>(kTocImmediate1 + byteCount - 1), ByteWriter().u32(value).data());
+  return entry(static_cast<uint8_t>(kTocImmediate1 + byteCount - 1),
+               ByteWriter().u32(value).data());
 }
 
 TocWriter& TocWriter::endOfBlock() {
   size_t padding = roomInBlock() - 1;
   toc_.u8(kTocEndOfBlock);
-  for (size_t i = 0; i < padding; ++i) toc_.u8(kTocNothing);
+  for (size_t i = 0; i < padding; ++i)
+    toc_.u8(kTocNothing);
   return *this;
 }
 
@@ -196,11 +204,12 @@ Bytes BentoBuilder::build() const {
     pieces[v].emplace_back(value.data.begin() + start, value.data.end());
   }
   auto place = [&](size_t v, size_t piece) {
-    segments[v].push_back({static_cast<uint32_t>(body.size()),
-                           static_cast<uint32_t>(pieces[v][piece].size())});
+    segments[v].push_back(
+        {static_cast<uint32_t>(body.size()), static_cast<uint32_t>(pieces[v][piece].size())});
     body.bytes(pieces[v][piece]);
   };
-  for (size_t v = 0; v < values_.size(); ++v) place(v, 0);
+  for (size_t v = 0; v < values_.size(); ++v)
+    place(v, 0);
 
   // Global names: each name once, its text as a value; the segments after a split follow.
   std::vector<std::pair<uint32_t, uint32_t>> valueIds;  // type id, property id per value
@@ -210,15 +219,17 @@ Bytes BentoBuilder::build() const {
   }
   std::map<uint32_t, Segment> nameSegments;
   for (const auto& key : ids.names()) {
-    nameSegments[ids.idOf(key)] = Segment{static_cast<uint32_t>(body.size()),
-                                          static_cast<uint32_t>(key.second.size() + 1)};
+    nameSegments[ids.idOf(key)] =
+        Segment{static_cast<uint32_t>(body.size()), static_cast<uint32_t>(key.second.size() + 1)};
     body.textz(key.second);
   }
   for (size_t v = 0; v < values_.size(); ++v) {
-    for (size_t piece = 1; piece < pieces[v].size(); ++piece) place(v, piece);
+    for (size_t piece = 1; piece < pieces[v].size(); ++piece)
+      place(v, piece);
   }
   std::vector<uint32_t> valueObjects;
-  for (size_t v = 0; v < values_.size(); ++v) valueObjects.push_back(ids.fresh());
+  for (size_t v = 0; v < values_.size(); ++v)
+    valueObjects.push_back(ids.fresh());
 
   // The TOC as 1-2-3 writes it: object 1 with a generation and the id bounds, then every value
   // as an object of its own, preceded by the name objects of its property and type the first
@@ -247,7 +258,8 @@ Bytes BentoBuilder::build() const {
     writeName(type, kTypeNameProperty);
     toc.keepTogether(13 + segmentEntrySize * segments[v].size());
     toc.object(valueObjects[v], property, type);
-    for (const Segment& segment : segments[v]) toc.segment(segment.offset, segment.length, wide_);
+    for (const Segment& segment : segments[v])
+      toc.segment(segment.offset, segment.length, wide_);
   }
   return AssembleContainer(body.take(), toc.bytes());
 }

@@ -11,7 +11,9 @@ ByteWriter& ByteWriter::u8(uint8_t value) {
   return *this;
 }
 
-ByteWriter& ByteWriter::u16(uint16_t value) { return u8(value & 0xFF).u8(value >> 8); }
+ByteWriter& ByteWriter::u16(uint16_t value) {
+  return u8(value & 0xFF).u8(value >> 8);
+}
 
 ByteWriter& ByteWriter::u32(uint32_t value) {
   return u16(static_cast<uint16_t>(value)).u16(static_cast<uint16_t>(value >> 16));
@@ -21,7 +23,9 @@ ByteWriter& ByteWriter::u64(uint64_t value) {
   return u32(static_cast<uint32_t>(value)).u32(static_cast<uint32_t>(value >> 32));
 }
 
-ByteWriter& ByteWriter::f64(double value) { return u64(std::bit_cast<uint64_t>(value)); }
+ByteWriter& ByteWriter::f64(double value) {
+  return u64(std::bit_cast<uint64_t>(value));
+}
 
 ByteWriter& ByteWriter::extended(double value) {
   if (value == 0) return zeros(10);
@@ -42,7 +46,9 @@ ByteWriter& ByteWriter::text(std::string_view characters) {
   return *this;
 }
 
-ByteWriter& ByteWriter::textz(std::string_view characters) { return text(characters).u8(0); }
+ByteWriter& ByteWriter::textz(std::string_view characters) {
+  return text(characters).u8(0);
+}
 
 ByteWriter& ByteWriter::zeros(size_t count) {
   data_.insert(data_.end(), count, 0);
@@ -50,10 +56,13 @@ ByteWriter& ByteWriter::zeros(size_t count) {
 }
 
 ByteWriter& ByteWriter::patchU32(size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) data_.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    data_.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
   return *this;
 }
 
-Bytes AsBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes AsBytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 }  // namespace fixtures

@@ -71,7 +71,8 @@ TEST(BentoBuilder, DocumentInformationValuesAreFound) {
 TEST(BentoBuilder, ManyValuesSpreadOverSeveralTocBlocks) {
   BentoBuilder builder;
   builder.worksheet(BentoBuilder::Worksheet::kWk3, SmallSheet());
-  for (int i = 0; i < 120; ++i) builder.docInfoText("Note " + std::to_string(i), "text");
+  for (int i = 0; i < 120; ++i)
+    builder.docInfoText("Note " + std::to_string(i), "text");
   Bytes file = builder.build();
   EXPECT_GT(ReadLabel(file).tocLength, 2 * kTocBlockSize);
   auto values = ReadContainer(file);

@@ -27,8 +27,7 @@ TEST(CellAddress, ReadsWhatUsersWrite) {
 }
 
 TEST(ByteWriter, ExtendedRealsAsOneTwoThreeStoresThem) {
-  EXPECT_EQ(ByteWriter().extended(12.5).data(),
-            (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC8, 0x02, 0x40}));
+  EXPECT_EQ(ByteWriter().extended(12.5).data(), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xC8, 0x02, 0x40}));
   EXPECT_EQ(ByteWriter().extended(-1).data(), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xBF}));
   EXPECT_EQ(ByteWriter().extended(0).data(), Bytes(10, 0));
 }

@@ -97,7 +97,8 @@ inline std::optional<std::vector<FoundValue>> ReadContainer(const Bytes& file) {
     if (!typeNames.count(s.type) || !propertyNames.count(s.property)) continue;
     if (uint64_t(s.offset) + s.length > file.size()) return std::nullopt;
     std::string typeName = typeNames[s.type], propertyName = propertyNames[s.property];
-    if (values.empty() || values.back().type != typeName || values.back().property != propertyName) {
+    if (values.empty() || values.back().type != typeName ||
+        values.back().property != propertyName) {
       values.push_back({typeName, propertyName, {}, 0});
     }
     values.back().data.insert(values.back().data.end(), file.begin() + s.offset,

@@ -47,20 +47,20 @@ FILTERGATE_API int DetectFormat(const char* source, FormatInfo* info);  // 401
 
 FILTERGATE_API int GetText(const char* source, const char* target,
                            const LegacyOptions* options);  // 302
-FILTERGATE_API int GetPageText(const char* source, const char* target,
-                               const LegacyOptions* options, int* pages);  // 303
+FILTERGATE_API int GetPageText(const char* source, const char* target, const LegacyOptions* options,
+                               int* pages);  // 303
 FILTERGATE_API int GetProperty(const char* source, const LegacyOptions* options,
                                DocProperties* properties);  // 304
-FILTERGATE_API int GetPwdText(const char* source, const char* target,
-                              const LegacyOptions* options, const char* password);  // 305
+FILTERGATE_API int GetPwdText(const char* source, const char* target, const LegacyOptions* options,
+                              const char* password);  // 305
 FILTERGATE_API int GetPwdPageText(const char* source, const char* target,
                                   const LegacyOptions* options, int* pages,
                                   const char* password);  // 306
 FILTERGATE_API int GetPwdProperty(const char* source, const LegacyOptions* options,
                                   DocProperties* properties, const char* password);  // 307
 
-FILTERGATE_API int GetText_V4(const char* source, const char* target,
-                              const ExtractOptions* options, ErrorCallback callback);  // 402
+FILTERGATE_API int GetText_V4(const char* source, const char* target, const ExtractOptions* options,
+                              ErrorCallback callback);  // 402
 FILTERGATE_API int GetPageText_V4(const char* source, const char* target,
                                   const ExtractOptions* options, int* pages,
                                   ErrorCallback callback);  // 403
@@ -75,8 +75,8 @@ FILTERGATE_API int GetPwdPageText_V4(const char* source, const char* target,
 FILTERGATE_API int GetPwdProperty_V4(const char* source, const ExtractOptions* options,
                                      DocProperties* properties, const char* password);  // 407
 // The stream forms write through the Hostlayer stream with the given handle.
-FILTERGATE_API int GetTextStream_V4(const char* source, int stream,
-                                    const ExtractOptions* options, ErrorCallback callback);  // 420
+FILTERGATE_API int GetTextStream_V4(const char* source, int stream, const ExtractOptions* options,
+                                    ErrorCallback callback);  // 420
 FILTERGATE_API int GetPageTextStream_V4(const char* source, int stream,
                                         const ExtractOptions* options, int* pages,
                                         ErrorCallback callback);  // 421

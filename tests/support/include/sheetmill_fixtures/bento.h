@@ -15,14 +15,14 @@ namespace fixtures {
 
 // TOC entry codes.
 enum TocCode : uint8_t {
-  kTocObject = 1,        // object, property, type ids
-  kTocProperty = 2,      // property, type ids
-  kTocType = 3,          // type id
-  kTocSegment = 5,       // u32 offset, u32 length
-  kTocWideSegment = 7,   // u64 offset, u32 length
-  kTocImmediate1 = 10,   // u32 holding 1..4 value bytes (codes 10..13)
+  kTocObject = 1,       // object, property, type ids
+  kTocProperty = 2,     // property, type ids
+  kTocType = 3,         // type id
+  kTocSegment = 5,      // u32 offset, u32 length
+  kTocWideSegment = 7,  // u64 offset, u32 length
+  kTocImmediate1 = 10,  // u32 holding 1..4 value bytes (codes 10..13)
   kTocImmediate4 = 13,
-  kTocEndOfBlock = 24,   // the rest of this block is unused; the next block follows
+  kTocEndOfBlock = 24,  // the rest of this block is unused; the next block follows
   kTocNothing = 255,
 };
 

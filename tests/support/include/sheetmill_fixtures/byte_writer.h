@@ -22,7 +22,7 @@ class ByteWriter {
   // a 15-bit exponent biased by 16383.
   ByteWriter& extended(double value);
   ByteWriter& bytes(std::span<const uint8_t> data);
-  ByteWriter& text(std::string_view characters);  // the bytes, without a terminator
+  ByteWriter& text(std::string_view characters);   // the bytes, without a terminator
   ByteWriter& textz(std::string_view characters);  // the bytes and a NUL
   ByteWriter& zeros(size_t count);
   // Overwrites a u32 written earlier (for offsets known only later).

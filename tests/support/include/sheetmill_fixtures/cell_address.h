@@ -7,9 +7,9 @@
 namespace fixtures {
 
 struct CellAddress {
-  uint16_t row = 0;     // 0-based
-  uint8_t sheet = 0;    // 0-based
-  uint8_t column = 0;   // 0-based
+  uint16_t row = 0;    // 0-based
+  uint8_t sheet = 0;   // 0-based
+  uint8_t column = 0;  // 0-based
 };
 
 // "A1" is row 0, column 0; columns run A..Z, AA..IV. Throws std::invalid_argument on nonsense.

@@ -64,22 +64,22 @@ class Lotus123Stream : public RecordStream {
   Lotus123Stream& bof(uint8_t fileVersion = 39, uint8_t codeGroup = 1,
                       uint16_t version = kVersionMillennium);
   Lotus123Stream& eof();
-  Lotus123Stream& label(CellAddress cell, std::string_view text, char prefix = '\'');  // 22
-  Lotus123Stream& stringCell(CellAddress cell, std::string_view text);                 // 26
-  Lotus123Stream& packedNumber(CellAddress cell, uint32_t packed);                     // 37
+  Lotus123Stream& label(CellAddress cell, std::string_view text, char prefix = '\'');        // 22
+  Lotus123Stream& stringCell(CellAddress cell, std::string_view text);                       // 26
+  Lotus123Stream& packedNumber(CellAddress cell, uint32_t packed);                           // 37
   Lotus123Stream& formulaString(CellAddress cell, std::string_view text, uint8_t kind = 1);  // 38
-  Lotus123Stream& number(CellAddress cell, double value);                              // 39
-  Lotus123Stream& formula(CellAddress cell, double cachedValue);                       // 40
-  Lotus123Stream& error(CellAddress cell);                                             // 20
-  Lotus123Stream& notAvailable(CellAddress cell);                                      // 21
-  Lotus123Stream& sheetName(std::string_view name);                                    // 516
-  Lotus123Stream& encrypted();                                                         // 2
-  Lotus123Stream& blockBegin(uint32_t id);                                             // 260
-  Lotus123Stream& blockEnd(uint32_t id);                                               // 261
-  Lotus123Stream& nestIn();                                                            // 262
-  Lotus123Stream& nestOut();                                                           // 263
+  Lotus123Stream& number(CellAddress cell, double value);                                    // 39
+  Lotus123Stream& formula(CellAddress cell, double cachedValue);                             // 40
+  Lotus123Stream& error(CellAddress cell);                                                   // 20
+  Lotus123Stream& notAvailable(CellAddress cell);                                            // 21
+  Lotus123Stream& sheetName(std::string_view name);                                          // 516
+  Lotus123Stream& encrypted();                                                               // 2
+  Lotus123Stream& blockBegin(uint32_t id);                                                   // 260
+  Lotus123Stream& blockEnd(uint32_t id);                                                     // 261
+  Lotus123Stream& nestIn();                                                                  // 262
+  Lotus123Stream& nestOut();                                                                 // 263
   Lotus123Stream& noteText(std::string_view text, uint16_t type = 384);
-  Lotus123Stream& printText(std::string_view text);                                    // 1025
+  Lotus123Stream& printText(std::string_view text);  // 1025
 
   static constexpr uint32_t kPrintBlockId = 0x01420800;
   static constexpr uint32_t kSheetDataId = 0x01320400;
