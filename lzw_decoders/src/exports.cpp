@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "byte_source.h"
 #include "decode_job.h"
@@ -26,6 +28,23 @@ void DecodeGifInto(DecodeJob& job, std::uint8_t* dst) {
   const RunOutcome outcome = DecodeGifImage(job, decoded);
   if (!DeliversImage(outcome) || decoded.out_of_memory() || dst == nullptr) return;
   PlaceGifRows(decoded.data(), decoded.size(), job.width, job.height, job.interlaced != 0, dst);
+}
+
+// The memory export decodes straight into the buffer it hands out, so that a call touches one
+// image's worth of fresh memory. After a failed run the bytes written are cleared again.
+void DecodeGifIntoOwnBuffer(DecodeJob& job, std::uint8_t* image, std::size_t image_size) {
+  OutputBuffer decoded(image, image_size);
+  const RunOutcome outcome = DecodeGifImage(job, decoded);
+  const std::size_t length = decoded.size();
+  if (!DeliversImage(outcome)) {
+    std::memset(image, 0, length);
+  } else if (job.interlaced != 0 && length == image_size) {
+    DeinterlaceInPlace(image, job.width, job.height);
+  } else if (job.interlaced != 0) {
+    // Part of an interlaced image: rows move only within the decoded length (see PlaceGifRows).
+    const std::vector<std::uint8_t> stored(image, image + length);
+    PlaceGifRows(stored.data(), length, job.width, job.height, true, image);
+  }
 }
 
 }  // namespace
@@ -60,7 +79,7 @@ int DecodeGifDataBuf(const char* data, int length, int width, int height, int in
   try {
     DecodeJob job = MakeGifJob(OpenMemoryStream(data, static_cast<std::size_t>(length)), 0, width,
                                height, interlaced);
-    DecodeGifInto(job, static_cast<std::uint8_t*>(image));
+    DecodeGifIntoOwnBuffer(job, static_cast<std::uint8_t*>(image), image_size);
     *out = image;
     *outSize = static_cast<int>(image_size);
     return ClampToInt(job.source->bytes_read());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace pixelsieve {
 
@@ -39,7 +40,41 @@ void PlaceInterlacedRows(const std::uint8_t* decoded, std::size_t length, std::s
   }
 }
 
+// Where row `row` of the image sits in pass order.
+std::int64_t StoredIndexOfRow(std::int64_t row, std::int64_t height) {
+  std::int64_t before = 0;  // rows stored by the earlier passes
+  for (const InterlacePass& pass : kInterlacePasses) {
+    if (row % pass.step == pass.first_row) return before + row / pass.step;
+    if (height > pass.first_row) before += (height - pass.first_row + pass.step - 1) / pass.step;
+  }
+  return row;  // not reached: every row belongs to one pass
+}
+
 }  // namespace
+
+void DeinterlaceInPlace(std::uint8_t* image, int width, int height) {
+  if (width <= 0 || height <= 1) return;
+  const auto row_bytes = static_cast<std::size_t>(width);
+  std::vector<bool> placed(static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> held(row_bytes);
+  for (std::int64_t start = 0; start < height; ++start) {
+    if (placed[start]) continue;
+    // Pull rows along the cycle through `start`: each place takes the row stored where it
+    // belongs, until the cycle comes back to the row held aside.
+    std::memcpy(held.data(), image + start * row_bytes, row_bytes);
+    std::int64_t place = start;
+    for (;;) {
+      placed[place] = true;
+      const std::int64_t from = StoredIndexOfRow(place, height);
+      if (from == start) {
+        std::memcpy(image + place * row_bytes, held.data(), row_bytes);
+        break;
+      }
+      std::memcpy(image + place * row_bytes, image + from * row_bytes, row_bytes);
+      place = from;
+    }
+  }
+}
 
 std::size_t ImageSize(int width, int height) {
   if (width <= 0 || height <= 0) return 0;

@@ -26,4 +26,8 @@ inline bool DeliversImage(RunOutcome outcome) {
 void PlaceGifRows(const std::uint8_t* decoded, std::size_t length, int width, int height,
                   bool interlaced, std::uint8_t* dst);
 
+// Turns a complete interlaced image, stored in pass order in `image`, into top-to-bottom order
+// in place, moving each row once along the cycles of the row permutation.
+void DeinterlaceInPlace(std::uint8_t* image, int width, int height);
+
 }  // namespace pixelsieve

@@ -1,6 +1,7 @@
 #include "lzw_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace pixelsieve {
@@ -38,20 +39,13 @@ std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder) {
 
 namespace {
 
-// Writes bytes [begin, end) of the string of `code` to `dst`, walking the prefix chain from the
+// Writes the `length` bytes of the string of `code` to `dst`, walking the prefix chain from the
 // string's last byte back to its first.
-inline void CopyStringSlice(const TableEntry* table, std::uint32_t code, std::uint32_t begin,
-                            std::uint32_t end, std::uint8_t* dst) {
-  std::uint32_t position = table[code].length;
-  while (position > end) {
-    code = table[code].prefix;
-    --position;
-  }
-  std::uint8_t* out = dst + (end - begin);
-  while (position > begin) {
+inline void CopyString(const TableEntry* table, std::uint32_t code, std::uint32_t length,
+                       std::uint8_t* dst) {
+  for (std::uint8_t* out = dst + length; out != dst;) {
     *--out = table[code].suffix;
     code = table[code].prefix;
-    --position;
   }
 }
 
@@ -61,14 +55,12 @@ bool ContinuePendingString(LzwState& s, OutputSpan& out) {
     s.pending = false;
     return true;
   }
-  const std::uint32_t length = s.table[s.pending_code].length;
   const auto room = static_cast<std::uint32_t>(
-      std::min<std::ptrdiff_t>(out.end - out.next, length - s.pending_written));
-  CopyStringSlice(s.table.data(), s.pending_code, s.pending_written, s.pending_written + room,
-                  out.next);
+      std::min<std::ptrdiff_t>(out.end - out.next, s.pending_length - s.pending_written));
+  std::memcpy(out.next, s.pending_bytes.data() + s.pending_written, room);
   out.next += room;
   s.pending_written += room;
-  s.pending = s.pending_written < length;
+  s.pending = s.pending_written < s.pending_length;
   return !s.pending;
 }
 
@@ -157,14 +149,16 @@ LzwStatus DecodeCodes(LzwState& s, InputSpan& in, OutputSpan& out) {
     const std::uint32_t length = table[code].length;
     const auto room = static_cast<std::uint32_t>(out.end - dst);
     if (length <= room) {
-      CopyStringSlice(table, code, 0, length, dst);
+      CopyString(table, code, length, dst);
       dst += length;
       continue;
     }
-    CopyStringSlice(table, code, 0, room, dst);
+    // The string does not fit: expand it aside and write what fits.
+    CopyString(table, code, length, s.pending_bytes.data());
+    std::memcpy(dst, s.pending_bytes.data(), room);
     dst += room;
     s.pending = true;
-    s.pending_code = code;
+    s.pending_length = length;
     s.pending_written = room;
     status = LzwStatus::kNeedsOutput;
     break;

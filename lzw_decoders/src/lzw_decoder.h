@@ -87,10 +87,12 @@ struct LzwState {
   std::uint64_t bits;
   std::uint32_t bit_count;
 
-  // Output continuity: a string cut short by the end of an output span.
+  // Output continuity: a string cut short by the end of an output span waits here in full, so
+  // that however small the spans, each string is expanded once.
   bool pending;
-  std::uint32_t pending_code;
+  std::uint32_t pending_length;
   std::uint32_t pending_written;  // bytes of the pending string already written
+  std::array<std::uint8_t, kTableSize> pending_bytes;
   // Set by the run loop once the output has no more room: codes are still read and checked,
   // but their strings are dropped.
   bool discard_output;

@@ -12,8 +12,15 @@ constexpr std::size_t kFirstCapacity = 64 * 1024;
 OutputBuffer::OutputBuffer(std::size_t limit, std::size_t window)
     : limit_(limit), window_(std::max<std::size_t>(window, 1)) {}
 
+OutputBuffer::OutputBuffer(std::uint8_t* storage, std::size_t capacity, std::size_t window)
+    : data_(storage),
+      capacity_(capacity),
+      limit_(capacity),
+      window_(std::max<std::size_t>(window, 1)),
+      owns_storage_(false) {}
+
 OutputBuffer::~OutputBuffer() {
-  std::free(data_);
+  if (owns_storage_) std::free(data_);
 }
 
 bool OutputBuffer::Reserve(std::size_t bytes) {
@@ -44,7 +51,7 @@ void OutputBuffer::Commit(const OutputSpan& span) {
 }
 
 void* OutputBuffer::ReleaseExact() {
-  if (size_ == 0 || out_of_memory_) return nullptr;
+  if (size_ == 0 || out_of_memory_ || !owns_storage_) return nullptr;
   // Shrinking in place keeps the peak at one copy of the output.
   void* exact = std::realloc(data_, size_);
   if (exact == nullptr) exact = data_;  // the larger block serves as well

@@ -16,6 +16,8 @@ class OutputBuffer {
   // Keeps at most `limit` bytes; output beyond it is dropped. `window` caps the room handed out
   // at once, so tests can drive the decoder through tiny output spans.
   explicit OutputBuffer(std::size_t limit, std::size_t window = kNoWindowLimit);
+  // Writes into caller-owned storage of `capacity` bytes, which is the limit; never grows it.
+  OutputBuffer(std::uint8_t* storage, std::size_t capacity, std::size_t window = kNoWindowLimit);
   ~OutputBuffer();
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -33,7 +35,7 @@ class OutputBuffer {
   bool out_of_memory() const { return out_of_memory_; }
 
   // Hands the bytes over as a C-heap block of exactly size() bytes, to be released with free.
-  // Null when there are no bytes or memory ran out.
+  // Null when there are no bytes or memory ran out, or when the storage is the caller's.
   void* ReleaseExact();
 
  private:
@@ -43,6 +45,7 @@ class OutputBuffer {
   std::size_t limit_;
   std::size_t window_;
   bool out_of_memory_ = false;
+  bool owns_storage_ = true;
 };
 
 }  // namespace pixelsieve

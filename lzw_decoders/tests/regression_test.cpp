@@ -1,11 +1,13 @@
 // Inputs that once broke a decoder, each kept in tests/data beside a one-line note of its
-// defect (<name>.txt). Every one goes through every export; they must simply come back.
+// defect (<name>.txt). Every one goes through every export, and through the engine with one-byte
+// read and write windows; they must simply come back, in good time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "pixelsieve/pixelsieve.h"
 #include "support/corpus.h"
+#include "support/run_helpers.h"
 
 namespace pixelsieve::testing {
 namespace {
@@ -30,6 +32,11 @@ TEST(Regression, EveryKeptCrasherRunsCleanThroughEveryExport) {
     freeMem(&out);
     std::vector<char> dst(97 * 89);
     DecodeGifData(dst.data(), entry.path().c_str(), 0, 97, 89, 1);
+    for (const LzwDecoder& decoder : {LzwDecoder::ForPdf(1), LzwDecoder::ForPdf(0),
+                                      LzwDecoder::ForGif(8), LzwDecoder::ForGif(2)}) {
+      const std::vector<std::uint8_t> payload(bytes.begin() + (bytes.empty() ? 0 : 1), bytes.end());
+      RunEngine(payload, decoder, 1, 1);
+    }
     ++seen;
   }
   if (seen == 0) GTEST_SKIP() << "no kept crashers";
