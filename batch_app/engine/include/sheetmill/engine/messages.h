@@ -1,0 +1,115 @@
+// The message catalogue: every text the program shows, in English, Japanese and Simplified
+// Chinese, looked up by number in the current user-interface language.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sheetmill {
+
+// Language identifiers of the catalogue's three languages.
+inline constexpr int kLanguageEnglish = 1033;
+inline constexpr int kLanguageJapanese = 1041;
+inline constexpr int kLanguageSimplifiedChinese = 2052;
+
+enum class MessageId : int {
+  kNone = 0,  // as a caption: "Wrong"
+  // Captions and buttons.
+  kCaptionWrong = 100,
+  kCaptionNotice,
+  kButtonStart,
+  kButtonCancel,
+  // Adding files.
+  kInvalidFile = 200,
+  kFolderMatchesNothing,
+  kHeapAllocationError,
+  kAddFolderTitle,
+  // Entry texts of the list.
+  kUnencrypted = 300,
+  kDecrypted,
+  kEncrypted,
+  kWaitingConversion,
+  kConverting,
+  kSuccess,
+  kFailed,
+  // The conversion run.
+  kOverwriteQuestion = 400,
+  kSameFolderWarning,
+  kNotConvertible,
+  // Start-up.
+  kMutexFailed = 500,
+  kAlreadyRunning,
+  // The main window.
+  kOutputPathEmpty = 600,
+  kNoFilesListed,
+  kUndecryptedInList,
+  kTheSameFolder,
+  kSpecifiedFolder,
+  // Output options.
+  kOpenPasswordEmpty = 700,
+  kOpenPasswordsDiffer,
+  kPermissionPasswordEmpty,
+  kPermissionPasswordsDiffer,
+  kPasswordsTheSame,
+  kSaveSuccessful,
+  // Dialogs.
+  kMustDecryptFirst = 800,
+  kNoNeedToDecrypt,
+  kPleaseDecrypt,
+  kFileCantBeOpened,
+  kInputPassword,
+  kDecryptionSuccessful,
+  kInvalidPermissionPassword,
+  kPasswordNotCorrect,
+  kIllegalOwnerPassword,
+  kIllegalAttachmentPassword,
+  kIllegalOpenPassword,
+  kPasswordInvalid,
+  kPasswordEmpty,
+  kHelpDocument,
+  kAbout1 = 900,  // the about text, seven paragraphs in order
+  kAbout2,
+  kAbout3,
+  kAbout4,
+  kAbout5,
+  kAbout6,
+  kAbout7,
+  // The command line.
+  kCliConverted = 1000,
+  kCliFailed,
+  kCliSkippedExisting,
+  kCliRefusedExisting,
+  kCliNotLotus,
+  kCliUnreadableLotus,
+  kCliOverwritePrompt,
+  kCliSummary,
+  kCliSameTarget,
+  kCliNoSuchPath,
+  kCliCantCreateFolder,
+  kCliPageCount,
+  kCliNoLotusInFolder,
+  kCliPartialBudget,
+  // Status texts: kStatusBase + the status code.
+  kStatusBase = 100000,
+};
+
+inline constexpr size_t kMessageMax = 260;
+inline constexpr size_t kAboutTextMax = 1600;
+
+constexpr MessageId StatusMessage(int status) {
+  return MessageId(int(MessageId::kStatusBase) + status);
+}
+
+// The text with that number in the current language, cut to max UTF-16 units; empty when the
+// catalogue has no such text.
+std::u16string LoadMessage(MessageId id, size_t max = kMessageMax);
+std::string LoadMessageUtf8(MessageId id, size_t max = kMessageMax);
+// True when the catalogue holds a text for the status (0 and unknown codes have none).
+bool HasStatusMessage(int status);
+
+// The language the texts are looked up in: one of the three identifiers above; any other value
+// reads English. It starts as the system's language.
+int MessageLanguage();
+void SetMessageLanguage(int languageId);
+
+}  // namespace sheetmill

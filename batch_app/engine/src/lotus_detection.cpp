@@ -1,0 +1,42 @@
+#include "sheetmill/engine/lotus_detection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sheetmill/engine/filtergate_binding.h"
+#include "sheetmill/engine/text.h"
+#include "sheetmill/status.h"
+
+namespace sheetmill {
+namespace {
+
+std::string_view NameOf(const FormatInfo& info) {
+  return std::string_view(info.formatName, strnlen(info.formatName, sizeof info.formatName));
+}
+
+}  // namespace
+
+DetectedFormat DetectFileFormat(const std::filesystem::path& path) {
+  FormatInfo info{};
+  DetectedFormat found;
+  found.status = Filtergate().detectFormat(path.c_str(), &info);
+  if (found.status != kStatusOk) return found;
+  found.name = std::string(NameOf(info));
+  found.readable = info.unreadable == 0;
+  return found;
+}
+
+bool IsAcceptedFormat(const FormatInfo& info) {
+  if (info.unreadable != 0) return false;
+  std::string_view name = NameOf(info);
+  return std::find(kAcceptedFormats.begin(), kAcceptedFormats.end(), name) !=
+         kAcceptedFormats.end();
+}
+
+bool IsLotusFile(const std::filesystem::path& path) {
+  FormatInfo info{};
+  if (Filtergate().detectFormat(path.c_str(), &info) != kStatusOk) return false;
+  return IsAcceptedFormat(info);
+}
+
+}  // namespace sheetmill
