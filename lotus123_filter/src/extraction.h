@@ -1,0 +1,49 @@
+// The jobs behind the five exports. Each is one self-contained call: it opens its context,
+// reads, writes, releases everything and returns a status.
+#pragma once
+
+#include "filter_context.h"
+
+namespace gridquill {
+
+// Where the text goes: a file (path) or a Hostlayer stream (handle).
+struct OutputTarget {
+  const char* path = nullptr;
+  int stream = 0;
+  bool streaming = false;
+};
+
+int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
+                const LocaleInfo* locale, ErrorCallback callback);
+int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
+                int* page, const LocaleInfo* locale, ErrorCallback callback);
+int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
+                      DocProperties* properties, const LocaleInfo* locale);
+
+// --- Shared by the whole-text and the page jobs --------------------------------------------
+
+// Opens the context and the output and walks the container; 0 when the worksheet was found.
+int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarget target,
+                      const ExtractOptions* options, const LocaleInfo* locale,
+                      ErrorCallback callback);
+// The first pass: version, code group, sheet names, print blocks, format tables.
+int RunFirstPass(FilterContext& context);
+
+// How a second pass ended.
+struct PassEnd {
+  int handlerStatus = 0;  // the nonzero status of the handler that stopped it, or 0
+  bool loopGuard = false;
+};
+// The second pass: every record through the handler until the stream ends or a handler fails.
+PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&));
+// The status a job returns after its second pass; -1 (the stream ended inside a handler)
+// counts as success.
+int PassStatus(const PassEnd& end, int closeStatus);
+
+// Record writers of the second pass.
+bool IsCellRecord(const FilterContext& context);
+int WriteCellValue(FilterContext& context);
+int WritePrintBlock(FilterContext& context);
+int WriteTextBox(FilterContext& context);
+
+}  // namespace gridquill

@@ -1,0 +1,186 @@
+// The working state of one Gridquill export call, and the reader of the ".123" record stream.
+//
+// A ".123" file is a Bento container; one of its values (type "123", property "123 Property")
+// holds the worksheet as a stream of records: u16 type, u16 body length, body. The stream may
+// be split into several segments anywhere in the file; the reader walks them as one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "format_map.h"
+#include "sheetmill/commbase.h"
+#include "sheetmill/records.h"
+
+namespace gridquill {
+
+// Records the filter acts on; every other type is read and ignored.
+enum RecordType : uint16_t {
+  kBof = 0,
+  kEncrypted = 2,
+  kErrCell = 20,
+  kNaCell = 21,
+  kLabel = 22,
+  kStringCell = 26,
+  kPackedNumber = 37,
+  kFormulaString = 38,
+  kNumberCell = 39,
+  kFormulaCell = 40,
+  kBlockBegin = 260,
+  kBlockEnd = 261,
+  kNestIn = 262,
+  kNestOut = 263,
+  kTextChunk = 269,
+  kSheetName = 516,
+  kSheetFormats = 658,
+  kCellFormats = 659,
+  kTextBox = 912,
+  kPrintText = 1025,
+  kFmtRun = 2048,
+  kFmtCode = 2049,
+  kFmtId = 2050,
+  kFmtRef = 2051,
+};
+
+inline constexpr uint32_t kPrintBlockId = 0x01420800;
+inline constexpr uint32_t kSheetDataId = 0x01320400;
+
+inline constexpr int kMaxRecordBody = 8264;
+inline constexpr size_t kBodyCapacity = 8450;  // room for zeros behind the longest body
+inline constexpr size_t kTextBufferSize = 65538;
+inline constexpr size_t kStreamWindowSize = 65536;
+// The longest piece the pipeline converts is a record's text quoted (every byte escaped); the
+// widest output form takes four bytes per source byte, and a byte-order mark may lead.
+inline constexpr size_t kConversionCapacity = 4 * (2 * kMaxRecordBody + 2) + 16;
+inline constexpr size_t kSheetNameSlots = 256;
+inline constexpr size_t kSheetNameSize = 20;
+inline constexpr size_t kLongestSheetName = 16;
+
+// One byte range of the worksheet value.
+struct BentoSegment {
+  uint32_t offset;
+  uint32_t length;
+  BentoSegment* next;
+};
+
+// A worksheet value: its segments in file order. Only the first value is ever read.
+struct StreamEntry {
+  char typeName[4];
+  BentoSegment* first;
+  BentoSegment* last;
+  BentoSegment* cursor;
+};
+
+enum ContextFlag : uint32_t {
+  kConverterUsed = 0x04,     // the first conversion of the output has been made
+  kSomethingWritten = 0x10,  // some text reached the output
+  kPropertyMode = 0x20,
+  kSecondPass = 0x40,
+};
+
+enum PieceKind : uint8_t {
+  kPieceText = 0,        // quoted
+  kPieceNumber = 1,      // not quoted
+  kPieceSeparators = 2,  // not quoted
+};
+
+struct FilterContext {
+  uint32_t flags = 0;  // ContextFlag bits
+
+  // Files and the caller's records, borrowed for the call.
+  CbFile* source = nullptr;
+  CbFile* output = nullptr;        // null when writing to a stream
+  const char* outputPath = nullptr;  // for removing an output that stayed empty
+  const ExtractOptions* options = nullptr;
+  uint16_t localeCode = 0;
+  char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
+  int stream = 0;
+  bool streaming = false;
+  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
+  CbLog* log = nullptr;
+
+  // The record stream.
+  StreamEntry* entries = nullptr;
+  uint16_t entryCapacity = 0;
+  uint16_t entryCount = 0;
+  uint32_t readPosition = 0;  // file offset of the next stream byte
+  uint8_t* window = nullptr;  // the file bytes from windowStart on (owned)
+  uint32_t windowStart = 0;
+  uint32_t windowLength = 0;
+  uint8_t depth = 0;          // nesting depth left by NESTIN / NESTOUT
+  uint16_t recordType = 0;
+  uint16_t recordLength = 0;
+  uint8_t body[kBodyCapacity] = {};
+
+  // Output pipeline buffers (owned).
+  uint8_t* text = nullptr;             // the LMBCS text to write next
+  uint8_t* piece = nullptr;            // one decoded piece
+  uint8_t* conversion = nullptr;       // the converted piece
+  uint8_t* converterOutput = nullptr;  // what the converter produced
+  int textLength = 0;
+  int convertedLength = 0;
+  PieceKind pieceKind = kPieceText;
+  int64_t bytesWritten = 0;
+
+  // What the first pass collects.
+  int fileVersion = 0;
+  int codeGroup = 0;
+  char sheetNames[kSheetNameSlots][kSheetNameSize] = {};
+  int sheetNameCount = 0;
+  int printBlockCount = 0;
+  FormatMap formats;
+
+  // Layout of the second pass.
+  int sheet = -1, column = -1, row = -1;
+  int requestedPage = 0;
+  int pageSheetNamesSeen = 0;
+
+  // The loop guard shared by every walk.
+  int loopCounter = 0;
+  bool loopGuardFired = false;
+};
+
+// --- Context ------------------------------------------------------------------------------------
+
+// Prepares the context: buffers, log, source file. 12 or 22 on failure (the context is closed).
+int OpenFilterContext(FilterContext& context, const char* sourcePath,
+                      const ExtractOptions* options, const LocaleInfo* locale,
+                      const char* outputPath);
+// Releases everything, ends the output (a final line end; an empty output file is removed).
+// Returns the status of ending the output.
+int CloseFilterContext(FilterContext& context);
+
+void Log(const FilterContext& context, const char* line, int value = 0);
+
+// Loop guard: a loop resets the counter when it starts and asks before every iteration.
+void ResetLoopGuard(FilterContext& context);
+bool LoopGuardTrips(FilterContext& context);
+
+// --- Container ----------------------------------------------------------------------------------
+
+// Walks the table of contents: collects the worksheet segments and, in property mode, hands the
+// document-information values to the property reader.
+int LoadBentoDirectory(CbFile* source, FilterContext& context, DocProperties* properties,
+                       bool propertyMode);
+
+// --- Record stream ------------------------------------------------------------------------------
+
+// Puts the reader at the first byte of the worksheet stream.
+void RewindStream(FilterContext& context);
+size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count);
+// 0, -1 at the end of the stream or on a short read, 3002 for a body longer than 8264 bytes.
+int ReadRecord(FilterContext& context);
+// As ReadRecord; NESTIN and NESTOUT only change the depth and are never returned.
+int NextRecord(FilterContext& context);
+int CollectSheetName(FilterContext& context);
+
+// Little-endian fields of the current body; bytes behind the body read as 0.
+inline uint16_t BodyU16(const FilterContext& context, size_t at) {
+  return uint16_t(context.body[at] | context.body[at + 1] << 8);
+}
+inline uint32_t BodyU32(const FilterContext& context, size_t at) {
+  return uint32_t(context.body[at]) | uint32_t(context.body[at + 1]) << 8 |
+         uint32_t(context.body[at + 2]) << 16 | uint32_t(context.body[at + 3]) << 24;
+}
+
+}  // namespace gridquill

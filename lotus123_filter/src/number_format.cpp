@@ -1,0 +1,285 @@
+#include "number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "currency_symbols.h"
+#include "date_format.h"
+#include "sheetmill/records.h"
+
+namespace gridquill {
+namespace {
+
+using sheetmill::kLocaleKorean;
+using sheetmill::kLocaleSimplifiedChinese;
+using sheetmill::kLocaleWestern;
+
+constexpr int kFileVersion97 = 33;
+constexpr int kSignificantDigits = 15;
+constexpr uint32_t kParenthesesFlag = 0x02;  // in the flags byte (code bit 0x200)
+constexpr uint32_t kSpecialFormat = 0x80;
+constexpr const char* kWhiteTriangle = "\x81\xA2";  // Shift-JIS
+constexpr const char* kBlackTriangle = "\x81\xA3";
+
+struct FormatFields {
+  int decimals, kind, flags, subtype, top;
+};
+
+FormatFields Split(uint32_t code) {
+  return FormatFields{int(code & 0x0F), int((code >> 4) & 0x07), int((code >> 8) & 0xFF),
+                      int((code >> 16) & 0xFF), int(code >> 24)};
+}
+
+// The text without its leading minus sign.
+const char* Unsigned(const NumberText& text) {
+  return text.front() == '-' ? text.c_str() + 1 : text.c_str();
+}
+
+// Negative values of subtypes 6 and 7 carry a triangle instead of the minus sign.
+void ApplyTriangle(int subtype, NumberText& text) {
+  if (text.front() != '-') return;
+  NumberText marked;
+  marked.append(subtype == 6 ? kWhiteTriangle : kBlackTriangle);
+  marked.append(text.c_str() + 1);
+  text = marked;
+}
+
+void FormatCurrency(int localeCode, const char* symbol, double value, int decimals,
+                    NumberText& out) {
+  NumberText number;
+  FormatComma(value, decimals, number);
+  bool after = symbol[0] == '~';
+  if (after) ++symbol;
+  bool negative = number.front() == '-';
+  out.clear();
+  if (localeCode == kLocaleWestern && negative) {
+    out.append('(');
+    if (!after) out.append(symbol);
+    out.append(Unsigned(number));
+    if (after) out.append(symbol);
+    out.append(')');
+  } else if (after) {
+    out.append(number.c_str());
+    out.append(symbol);
+  } else {
+    if (negative) out.append('-');
+    out.append(symbol);
+    out.append(Unsigned(number));
+  }
+}
+
+enum class Subtype { kHandled, kDateTime, kUnhandled };
+
+// The subtypes of the file's version: triangles, currencies, dates and times.
+Subtype RenderSubtype(int fileVersion, int localeCode, const FormatFields& format, double value,
+                      NumberText& out) {
+  bool version97 = fileVersion == kFileVersion97;
+  int subtype = format.subtype;
+  if (subtype == 6 || subtype == 7) {
+    if (version97) {
+      FormatFixed(value, format.decimals, out);
+    } else {
+      FormatGeneral(value, out);
+    }
+    ApplyTriangle(subtype, out);
+    return Subtype::kHandled;
+  }
+  if (const char* symbol = CurrencySymbol(fileVersion, localeCode, subtype)) {
+    FormatCurrency(localeCode, symbol, value, format.decimals, out);
+    return Subtype::kHandled;
+  }
+  int dateCode = version97 ? subtype : subtype - 12;
+  bool dateTime = dateCode >= 99 && dateCode <= 137;
+  if (FormatDateTime(localeCode, dateCode, value, out) != 0) return Subtype::kUnhandled;
+  return dateTime ? Subtype::kDateTime : Subtype::kHandled;
+}
+
+// Simplified Chinese and Korean formats of their own: CJK numerals and symbols.
+bool RenderSpecialSubtype(int localeCode, const FormatFields& format, double value,
+                          NumberText& out) {
+  bool chinese = localeCode == kLocaleSimplifiedChinese;
+  if (!chinese && localeCode != kLocaleKorean) return false;
+  int subtype = format.subtype;
+  if (subtype == 6 || subtype == 7) {
+    FormatGeneral(value, out);
+    SubstituteNumerals(localeCode, (subtype == 6) == chinese ? 0 : 1, out);
+    return true;
+  }
+  if (subtype == 8 || subtype == 9) {
+    FormatNumeralWords(localeCode, (subtype == 8) == chinese ? 0 : 1, value, out);
+    return true;
+  }
+  if (chinese && subtype == 22) {
+    FormatComma(value, format.decimals, out);
+    out.append(" euro");
+    return true;
+  }
+  const char* symbol = SpecialCurrencySymbol(localeCode, subtype);
+  if (!symbol) return false;
+  NumberText number;
+  FormatComma(value, format.decimals, number);
+  out.assign(symbol);
+  out.append(number.c_str());
+  return true;
+}
+
+// Renders by kind; reports whether the result is a date or time (never parenthesised).
+bool Render(int fileVersion, int localeCode, uint32_t code, double value, NumberText& out) {
+  FormatFields format = Split(code);
+  if (code == 0) {
+    FormatGeneral(value, out);
+    return false;
+  }
+  Subtype rendered = Subtype::kHandled;
+  if (format.top == kSpecialFormat) {
+    if (format.subtype == 0) {
+      FormatFixed(value, format.decimals, out);
+    } else if (!RenderSpecialSubtype(localeCode, format, value, out)) {
+      rendered = RenderSubtype(fileVersion, localeCode, format, value, out);
+    }
+  } else {
+    switch (format.kind) {
+      case 0:
+      case 7:
+        if (format.subtype != 0) {
+          rendered = RenderSubtype(fileVersion, localeCode, format, value, out);
+        } else if (format.kind == 0) {
+          FormatFixed(value, format.decimals, out);
+        } else {
+          FormatGeneral(value, out);
+        }
+        break;
+      case 1:
+        FormatScientific(value, format.decimals, out);
+        break;
+      case 2:  // currency: the version's subtype 33
+        Render(fileVersion, localeCode, 0x210000u + uint32_t(format.decimals), value, out);
+        break;
+      case 3:
+        FormatFixed(value * 100, format.decimals, out);
+        out.append('%');
+        break;
+      case 4:
+        FormatComma(value, format.decimals, out);
+        if (localeCode == kLocaleWestern && out.front() == '-') {
+          out.data()[0] = '(';
+          out.append(')');
+        }
+        break;
+      default:
+        FormatGeneral(value, out);
+        break;
+    }
+  }
+  if (rendered == Subtype::kUnhandled) FormatGeneral(value, out);
+  return rendered == Subtype::kDateTime;
+}
+
+}  // namespace
+
+void NumberText::append(const char* text) { append(text, std::strlen(text)); }
+
+void NumberText::append(const char* text, size_t length) {
+  size_t room = kNumberTextSize - 1 - size_;
+  if (length > room) length = room;
+  std::memcpy(data_ + size_, text, length);
+  size_ += length;
+  data_[size_] = '\0';
+}
+
+void FormatFixed(double value, int decimals, NumberText& out) {
+  char text[kNumberTextSize];
+  std::snprintf(text, sizeof text, "%01.*f", decimals, value);
+  // A double holds 15 significant digits; what printf invents beyond them becomes 0.
+  int significant = 0;
+  for (char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') continue;
+    if (significant == 0 && *c == '0') continue;
+    if (++significant > kSignificantDigits) *c = '0';
+  }
+  out.assign(text);
+}
+
+void TrimZeros(NumberText& text) {
+  if (!std::strchr(text.c_str(), '.')) return;
+  size_t length = text.size();
+  while (length > 0 && text.c_str()[length - 1] == '0') --length;
+  if (length > 0 && text.c_str()[length - 1] == '.') --length;
+  NumberText trimmed;
+  trimmed.append(text.c_str(), length);
+  text = trimmed;
+}
+
+void FormatGeneral(double value, NumberText& out) {
+  double magnitude = std::fabs(value);
+  if (magnitude != 0 && (magnitude >= 1e15 || magnitude <= 1e-15 || !std::isfinite(value))) {
+    FormatScientific(value, -1, out);
+    return;
+  }
+  int decimals = 0;
+  if (magnitude > 1e-100) {
+    int digits = 0;
+    for (double power = 1; power <= magnitude; power *= 10) ++digits;
+    for (double power = 0.1; magnitude < power; power *= 0.1) --digits;
+    decimals = digits < 16 ? kSignificantDigits - digits : 0;
+  }
+  FormatFixed(value, decimals, out);
+  TrimZeros(out);
+}
+
+void FormatScientific(double value, int decimals, NumberText& out) {
+  if (!std::isfinite(value)) {  // no exponent to find
+    FormatFixed(value, 0, out);
+    return;
+  }
+  double magnitude = std::fabs(value);
+  int exponent = 0;
+  while (magnitude >= 10) magnitude *= 0.1, ++exponent;
+  if (magnitude == 0) {
+    exponent = 0;
+  } else {
+    while (magnitude < 0.99999999999999) magnitude *= 10, --exponent;
+  }
+  if (value < 0) magnitude = -magnitude;
+  if (decimals < 0) {
+    FormatFixed(magnitude, kSignificantDigits, out);
+    TrimZeros(out);
+  } else {
+    FormatFixed(magnitude, decimals, out);
+  }
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "E%+04i", exponent);
+  out.append(suffix);
+}
+
+void FormatComma(double value, int decimals, NumberText& out) {
+  NumberText fixed;
+  FormatFixed(value, decimals, fixed);
+  const char* text = fixed.c_str();
+  size_t sign = text[0] == '-' ? 1 : 0;
+  size_t integerEnd = std::strcspn(text, ".");
+  out.clear();
+  out.append(text, sign);
+  for (size_t i = sign; i < integerEnd; ++i) {
+    if (i > sign && (integerEnd - i) % 3 == 0) out.append(',');
+    out.append(text[i]);
+  }
+  out.append(text + integerEnd);
+}
+
+int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, double value, char* out) {
+  NumberText text;
+  bool dateTime = Render(fileVersion, localeCode, formatCode, value, text);
+  if ((Split(formatCode).flags & kParenthesesFlag) && !dateTime) {
+    NumberText wrapped;
+    wrapped.append('(');
+    wrapped.append(text.c_str());
+    wrapped.append(')');
+    text = wrapped;
+  }
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return 0;
+}
+
+}  // namespace gridquill

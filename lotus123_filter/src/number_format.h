@@ -1,0 +1,57 @@
+// Numbers as a ".123" sheet displays them. A 32-bit format code selects the style:
+//
+//   bits 0-3    decimals
+//   bits 4-6    kind: 0 fixed, 1 scientific, 2 currency, 3 percent, 4 comma, 5/6 general,
+//               7 general or a subtype
+//   bits 8-15   flags; 0x200 wraps the result in parentheses
+//   bits 16-23  subtype: triangles for negatives, a currency, a date or time form
+//   bits 24-31  0x80 for the locale-specific (special) formats
+//
+// Results are byte strings in the locale's code page, below kNumberTextSize bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace gridquill {
+
+inline constexpr size_t kNumberTextSize = 512;
+
+// A bounded text builder; what does not fit is dropped.
+class NumberText {
+ public:
+  NumberText() { data_[0] = '\0'; }
+  void append(const char* text);
+  void append(const char* text, size_t length);
+  void append(char c) { append(&c, 1); }
+  void assign(const char* text) { clear(), append(text); }
+  void clear() { size_ = 0, data_[0] = '\0'; }
+  const char* c_str() const { return data_; }
+  char* data() { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char front() const { return data_[0]; }
+
+ private:
+  char data_[kNumberTextSize];
+  size_t size_ = 0;
+};
+
+// Renders value by the format code; out receives a NUL-terminated text of kNumberTextSize
+// bytes at most. Returns 0.
+int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, double value, char* out);
+
+// The renderers.
+void FormatFixed(double value, int decimals, NumberText& out);
+void FormatGeneral(double value, NumberText& out);
+void FormatScientific(double value, int decimals, NumberText& out);  // -1: up to 15 digits
+void FormatComma(double value, int decimals, NumberText& out);
+void TrimZeros(NumberText& text);
+
+// CJK numerals: digits replaced by digit words, or the number written with unit words.
+void SubstituteNumerals(int localeCode, int style, NumberText& text);
+void FormatNumeralWords(int localeCode, int style, double value, NumberText& out);
+// A month or day (1-31) in digit words with the word for ten.
+void FormatSmallNumberWords(int localeCode, int number, NumberText& out);
+
+}  // namespace gridquill

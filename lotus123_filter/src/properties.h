@@ -1,0 +1,18 @@
+// The document information of a ".123" file: Bento values whose property is named
+// "Doc Info <label>", read during the table-of-contents walk and stored, converted to the
+// caller's encoding, in the slots of DocProperties.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "filter_context.h"
+
+namespace gridquill {
+
+// Reads one value (4 bytes the file keeps for itself, then the content) and stores it in the
+// slot of its label. 0, 3002 when the value cannot be read, 3000 from the converter.
+int ReadDocInfoValue(FilterContext& context, DocProperties* properties, CbFile* file,
+                     uint32_t offset, uint32_t length, std::string_view label);
+
+}  // namespace gridquill

@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <cstring>
+
+#include "filter_context.h"
+#include "sheetmill/status.h"
+
+namespace gridquill {
+namespace {
+
+using namespace sheetmill;
+
+constexpr size_t kBodyPadding = 16;  // zeros behind every body, for fields of short records
+
+uint64_t SegmentEnd(const BentoSegment& segment) {
+  return uint64_t(segment.offset) + segment.length;
+}
+
+// Moves the cursor to the next segment; false when the stream is used up.
+bool NextSegment(FilterContext& context, StreamEntry& entry) {
+  entry.cursor = entry.cursor->next;
+  if (!entry.cursor) return false;
+  context.readPosition = entry.cursor->offset;
+  return true;
+}
+
+bool WindowHolds(const FilterContext& context) {
+  return context.readPosition >= context.windowStart &&
+         uint64_t(context.readPosition) < uint64_t(context.windowStart) + context.windowLength;
+}
+
+// Reads the window at the read position, never past the end of the current segment.
+bool FillWindow(FilterContext& context, uint64_t segmentLeft) {
+  context.windowStart = context.readPosition;
+  context.windowLength = 0;
+  size_t wanted = size_t(std::min<uint64_t>(segmentLeft, kStreamWindowSize));
+  if (FileSeek(context.source, context.readPosition, 0) != 0) return false;
+  context.windowLength = uint32_t(FileRead(context.window, 1, wanted, context.source));
+  return context.windowLength > 0;
+}
+
+}  // namespace
+
+void RewindStream(FilterContext& context) {
+  StreamEntry& entry = context.entries[0];
+  entry.cursor = entry.first;
+  context.readPosition = entry.first->offset;
+  context.windowLength = 0;
+  context.depth = 0;
+}
+
+// The stream is read through a fixed window: memory stays the same whatever the file's size.
+size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count) {
+  StreamEntry& entry = context.entries[0];
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t wanted = size * count, delivered = 0;
+  ResetLoopGuard(context);
+  while (delivered < wanted) {
+    if (LoopGuardTrips(context)) return 0;
+    if (!entry.cursor) return delivered;
+    uint64_t end = SegmentEnd(*entry.cursor);
+    if (context.readPosition >= end) {
+      if (!NextSegment(context, entry)) return delivered;
+      continue;
+    }
+    if (!WindowHolds(context) && !FillWindow(context, end - context.readPosition)) return 0;
+    uint64_t windowEnd = uint64_t(context.windowStart) + context.windowLength;
+    size_t chunk = size_t(std::min<uint64_t>(std::min<uint64_t>(end, windowEnd) - context.readPosition,
+                                             wanted - delivered));
+    std::memcpy(bytes + delivered, context.window + (context.readPosition - context.windowStart),
+                chunk);
+    context.readPosition += uint32_t(chunk);
+    delivered += chunk;
+  }
+  return delivered;
+}
+
+int ReadRecord(FilterContext& context) {
+  uint8_t header[4];
+  if (ReadStreamBytes(context, header, 1, 4) != 4) return -1;
+  context.recordType = uint16_t(header[0] | header[1] << 8);
+  uint16_t length = uint16_t(header[2] | header[3] << 8);
+  if (length > kMaxRecordBody) return kStatusInvalidLotusFile;
+  context.recordLength = length;
+  if (ReadStreamBytes(context, context.body, 1, length) != length) return -1;
+  std::memset(context.body + length, 0, kBodyPadding);
+  return kStatusOk;
+}
+
+int NextRecord(FilterContext& context) {
+  for (;;) {
+    int status = ReadRecord(context);
+    if (status != kStatusOk) return status;
+    if (context.recordType == kNestIn) {
+      ++context.depth;
+    } else if (context.recordType == kNestOut) {
+      --context.depth;
+    } else {
+      return kStatusOk;
+    }
+  }
+}
+
+int CollectSheetName(FilterContext& context) {
+  if (context.sheetNameCount >= int(kSheetNameSlots)) return kStatusOk;  // no room: ignored
+  uint16_t stored = BodyU16(context, 8);
+  size_t length = stored ? stored - 1u : 0;
+  length = std::min(length, kLongestSheetName);
+  length = std::min<size_t>(length, context.recordLength > 10 ? context.recordLength - 10 : 0);
+  char* slot = context.sheetNames[context.sheetNameCount++];
+  std::memcpy(slot, context.body + 10, length);
+  slot[length] = '\0';
+  return kStatusOk;
+}
+
+}  // namespace gridquill

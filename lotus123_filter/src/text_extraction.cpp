@@ -1,0 +1,295 @@
+// The whole-document text: one block per sheet, introduced by the sheet's name; one line per
+// worksheet row and one field per cell, so that every cell keeps its column position.
+
+#include <cstring>
+
+#include "extraction.h"
+#include "format_map.h"
+#include "number_format.h"
+#include "sheetmill/status.h"
+#include "text_output.h"
+
+namespace gridquill {
+namespace {
+
+using namespace sheetmill;
+
+constexpr size_t kCellAddressSize = 4;
+constexpr uint16_t kEmptyLabelLength = 6;
+
+bool IsNoteText(uint16_t type) { return (type >= 384 && type <= 389) || type == 393; }
+
+bool NamesOn(const FilterContext& context) {
+  return !(context.options->flags & kFlagNoHeadings);
+}
+
+bool CompactFields(const FilterContext& context) {
+  return context.options->flags & kFlagCompactRows;
+}
+
+// The NUL-terminated text of the current body from `from` on, never past the body.
+int WriteBodyText(FilterContext& context, size_t from) {
+  if (context.recordLength <= from) return WriteText(context, "", 0);
+  const uint8_t* text = context.body + from;
+  size_t room = context.recordLength - from;
+  const void* end = std::memchr(text, 0, room);
+  size_t length = end ? size_t(static_cast<const uint8_t*>(end) - text) : room;
+  return WriteText(context, text, length);
+}
+
+int WriteFormattedNumber(FilterContext& context, uint32_t code, double value) {
+  char text[kNumberTextSize];
+  FormatNumber(context.fileVersion, context.localeCode, code, value, text);
+  size_t length = std::strlen(text);
+  return WriteText(context, text, length, IsNumberText(text, length) ? kPieceNumber : kPieceText);
+}
+
+// A number cell whose value word is 0xFFFF carries a marker instead of a value.
+int WriteNumberCell(FilterContext& context) {
+  uint32_t code = LookupCellFormat(context);
+  if (BodyU16(context, 10) == 0xFFFF) {
+    switch (context.body[9]) {
+      case 0xC0:
+        return WriteText(context, "ERR", 3);
+      case 0xD0:
+        return WriteText(context, "NA", 2);
+      default:
+        return kStatusOk;
+    }
+  }
+  double value;
+  std::memcpy(&value, context.body + 4, sizeof value);
+  return WriteFormattedNumber(context, code, value);
+}
+
+// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit.
+double UnpackNumber(uint32_t packed) {
+  double value = double(packed >> 6);
+  if (packed & 0x20) value = -value;
+  int exponent = int(packed & 0x0F);
+  if (packed & 0x10) exponent = -exponent;
+  for (int i = 0; i < exponent; ++i) value *= 10.0;
+  for (int i = 0; i > exponent; --i) value *= 0.1;
+  return value;
+}
+
+int WriteSheetHeading(FilterContext& context, int sheet) {
+  int status = WriteLineEnds(context, 1);
+  if (status != kStatusOk || !NamesOn(context)) return status;
+  status = WriteLineEnds(context, 1);
+  if (status != kStatusOk) return status;
+  const char* name = context.sheetNames[sheet];
+  return WriteText(context, name, std::strlen(name));
+}
+
+// Moves the output to the current cell: sheet headings, line ends, separators.
+int PositionCell(FilterContext& context) {
+  if (context.recordType == kFormulaString) return kStatusOk;
+  int row = BodyU16(context, 0), sheet = context.body[2], column = context.body[3];
+  int status = kStatusOk;
+  if (sheet != context.sheet) {
+    for (int k = context.sheet + 1; k <= sheet && status == kStatusOk; ++k) {
+      status = WriteSheetHeading(context, k);
+    }
+    context.sheet = sheet;
+    context.row = context.column = -1;
+    if (status != kStatusOk) return status;
+  }
+  if (row != context.row) {
+    if (context.row == -1) {
+      status = WriteLineEnds(context, 1);
+      if (status == kStatusOk && row > 0) status = WriteLineEnds(context, row);
+    } else {
+      status = WriteLineEnds(context, row - context.row);
+    }
+    context.row = row;
+    context.column = -1;
+    if (status != kStatusOk) return status;
+  }
+  if (column == context.column) return kStatusOk;
+  int separators = context.column == -1 ? (CompactFields(context) ? 0 : column)
+                                        : (CompactFields(context) ? 1 : column - context.column);
+  context.column = column;
+  return WriteSeparators(context, separators);
+}
+
+// Every named sheet after the last one with cells still gets its heading.
+int WriteTrailingSheets(FilterContext& context) {
+  for (int k = context.sheet + 1; k < context.sheetNameCount; ++k) {
+    int status = WriteSheetHeading(context, k);
+    if (status != kStatusOk) return status;
+  }
+  return kStatusOk;
+}
+
+int WriteNote(FilterContext& context) {
+  int status = WriteLineEnds(context, 1);
+  if (status != kStatusOk || context.recordLength == 0) return status;
+  return WriteText(context, context.body, context.recordLength);
+}
+
+int HandleTextRecord(FilterContext& context) {
+  if (IsCellRecord(context)) {
+    int status = PositionCell(context);
+    return status != kStatusOk ? status : WriteCellValue(context);
+  }
+  uint16_t type = context.recordType;
+  if (type == kBlockBegin && BodyU32(context, 0) == kPrintBlockId) {
+    if (context.printBlockCount >= 2) {  // only the last print block is written
+      --context.printBlockCount;
+      return kStatusOk;
+    }
+    return WritePrintBlock(context);
+  }
+  if (type == kBlockEnd && BodyU32(context, 0) == kSheetDataId) {
+    return WriteTrailingSheets(context);
+  }
+  if (IsNoteText(type)) return WriteNote(context);
+  if (type == kTextBox) return WriteTextBox(context);
+  return kStatusOk;
+}
+
+}  // namespace
+
+bool IsCellRecord(const FilterContext& context) {
+  if (context.recordLength < kCellAddressSize) return false;
+  switch (context.recordType) {
+    case kLabel:
+      return context.recordLength != kEmptyLabelLength;
+    case kErrCell:
+    case kNaCell:
+    case kStringCell:
+    case kPackedNumber:
+    case kFormulaString:
+    case kNumberCell:
+    case kFormulaCell:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int WriteCellValue(FilterContext& context) {
+  switch (context.recordType) {
+    case kLabel:
+      return WriteBodyText(context, 5);
+    case kErrCell:
+      return WriteText(context, "ERR", 3);
+    case kNaCell:
+      return WriteText(context, "NA", 2);
+    case kStringCell:
+      return WriteBodyText(context, 4);
+    case kPackedNumber:
+      return WriteFormattedNumber(context, LookupCellFormat(context),
+                                  UnpackNumber(BodyU32(context, 4)));
+    case kNumberCell:
+    case kFormulaCell:
+      return WriteNumberCell(context);
+    case kFormulaString: {
+      uint8_t kind = context.body[4];
+      if (kind != 1 && kind != 4) return kStatusOk;
+      int status = WriteLineEnds(context, 1);
+      return status != kStatusOk ? status : WriteBodyText(context, 5);
+    }
+    default:
+      return kStatusOk;
+  }
+}
+
+int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarget target,
+                      const ExtractOptions* options, const LocaleInfo* locale,
+                      ErrorCallback callback) {
+  if (!options) return kStatusOtherError;
+  int status = OpenFilterContext(context, sourcePath, options, locale,
+                                 target.streaming ? nullptr : target.path);
+  if (status != kStatusOk) return status;
+  context.callback = callback;
+  if (target.streaming) {
+    context.stream = target.stream;
+    context.streaming = true;
+  } else {
+    context.outputPath = target.path;
+    context.output = target.path ? FileOpen(target.path, "wb") : nullptr;
+    if (!context.output) {
+      CloseFilterContext(context);
+      return kStatusTargetCantCreate;
+    }
+  }
+  status = LoadBentoDirectory(context.source, context, nullptr, false);
+  if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;
+  if (status != kStatusOk) CloseFilterContext(context);
+  return status;
+}
+
+int RunFirstPass(FilterContext& context) {
+  RewindStream(context);
+  ResetLoopGuard(context);
+  int status = kStatusOk;
+  while (status == kStatusOk && NextRecord(context) == kStatusOk) {
+    if (LoopGuardTrips(context)) break;
+    switch (context.recordType) {
+      case kBof:
+        context.fileVersion = context.body[14];
+        context.codeGroup = context.body[16];
+        break;
+      case kEncrypted:
+        status = kStatusEncrypted;
+        break;
+      case kBlockEnd:
+        if (BodyU32(context, 0) == kPrintBlockId) ++context.printBlockCount;
+        break;
+      case kSheetName:
+        status = CollectSheetName(context);
+        break;
+      case kSheetFormats:
+        status = ReadSheetFormats(context);
+        break;
+      case kCellFormats:
+        status = ReadCellFormats(context);
+        break;
+      default:
+        break;
+    }
+  }
+  return context.loopGuardFired ? kStatusMaxLoopCount : status;
+}
+
+PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
+  RewindStream(context);
+  context.flags |= kSecondPass;
+  ResetLoopGuard(context);
+  PassEnd end;
+  while (NextRecord(context) == kStatusOk) {
+    if (LoopGuardTrips(context)) break;
+    int status = handle(context);
+    if (status != kStatusOk) {
+      end.handlerStatus = status;
+      break;
+    }
+  }
+  end.loopGuard = context.loopGuardFired;
+  return end;
+}
+
+int PassStatus(const PassEnd& end, int closeStatus) {
+  if (end.loopGuard) return kStatusMaxLoopCount;
+  if (end.handlerStatus != kStatusOk) return end.handlerStatus == -1 ? 0 : end.handlerStatus;
+  return closeStatus;
+}
+
+int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
+                const LocaleInfo* locale, ErrorCallback callback) {
+  FilterContext context;
+  int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
+  if (status != kStatusOk) return status;
+  status = RunFirstPass(context);
+  if (status != kStatusOk) {
+    CloseFilterContext(context);
+    return status;
+  }
+  PassEnd end = RunSecondPass(context, HandleTextRecord);
+  int closeStatus = CloseFilterContext(context);
+  return PassStatus(end, target.streaming ? kStatusOk : closeStatus);
+}
+
+}  // namespace gridquill

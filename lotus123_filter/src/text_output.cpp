@@ -1,0 +1,321 @@
+#include "text_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "lotus_common/latin_table.h"
+#include "sheetmill/hostlayer.h"
+#include "sheetmill/status.h"
+
+namespace gridquill {
+namespace {
+
+using namespace sheetmill;
+
+constexpr auto kLotusToLatin = lotus::MakeLotusToLatinTable(lotus::LineControls::kReplace);
+constexpr int kLineEndRun = 256;
+
+struct LocaleCharset {
+  uint16_t localeCode;
+  const char* name;
+  bool doubleByte;
+};
+
+constexpr LocaleCharset kLocaleCharsets[] = {
+    {kLocaleJapanese, "WINDOWS31J", true},
+    {kLocaleSimplifiedChinese, "ChineseGBK", true},
+    {kLocaleKorean, "KoreanKSC", true},
+};
+constexpr LocaleCharset kWesternCharset = {kLocaleWestern, "ISO-8859-1", false};
+
+const LocaleCharset& CharsetOf(uint16_t localeCode) {
+  for (const auto& charset : kLocaleCharsets) {
+    if (charset.localeCode == localeCode) return charset;
+  }
+  return kWesternCharset;
+}
+
+}  // namespace
+
+bool IsLocaleLeadByte(uint16_t localeCode, uint8_t byte) {
+  switch (localeCode) {
+    case kLocaleJapanese:
+      return (byte >= 129 && byte <= 159) || (byte >= 224 && byte <= 252);
+    case kLocaleSimplifiedChinese:
+    case kLocaleTraditionalChinese:
+    case kLocaleKorean:
+      return byte >= 128;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+ConverterSettings SettingsFor(FilterContext& context) {
+  ConverterSettings settings{};
+  settings.byteOrder = context.options->byteOrder;
+  bool propertyMode = context.flags & kPropertyMode;
+  settings.firstChunk = !(context.flags & kConverterUsed) && !propertyMode;
+  if (!propertyMode) context.flags |= kConverterUsed;
+  settings.enabled = 1;
+  if (std::strcmp(context.targetEncoding, "ISO-8859-1") == 0) {
+    settings.replacement = settings.replacementDoubleByte = '?';
+  }
+  settings.enabledToo = 1;
+  settings.outputForm = OutputFormSelector(context.options->flags);
+  return settings;
+}
+
+// The state of one LMBCS decoding: the piece collected so far and its group byte.
+struct Decoder {
+  FilterContext& context;
+  int collected = 0;
+  uint8_t group = 0;
+  int status = kStatusOk;
+
+  void append(uint8_t byte) {
+    if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
+  }
+  bool flush(int code) {
+    if (collected == 0) return true;
+    status = WritePiece(context, context.piece, collected, code);
+    collected = 0;
+    return status == kStatusOk;
+  }
+  // Entering a character group ends the piece before it.
+  bool enterGroup(uint8_t groupByte) {
+    if (groupByte == group) return true;
+    bool ok = flush(kLocaleCharset);
+    group = groupByte;
+    return ok;
+  }
+  // A plain character after group characters ends their piece, which is Latin-1.
+  bool leaveGroup() {
+    if (group == 0) return true;
+    bool ok = flush(kLatin1);
+    group = 0;
+    return ok;
+  }
+};
+
+// Decodes one character at text[at]; returns the bytes it took, or 0 at the end of the text.
+int DecodeCharacter(Decoder& decoder, const uint8_t* text, int length, int at) {
+  uint8_t byte = text[at];
+  int left = length - at - 1;  // bytes after this one
+  FilterContext& context = decoder.context;
+  if (byte == 0x00) return 0;
+  if (byte <= 0x0F && byte != 0x09 && byte != 0x0A && byte != 0x0D) {
+    if (left < 1 || !decoder.enterGroup(byte)) return 0;
+    decoder.append(kLotusToLatin[text[at + 1]]);
+    return 2;
+  }
+  if (byte >= 0x10 && byte <= 0x17) {
+    if (left < 2 || !decoder.enterGroup(byte)) return 0;
+    decoder.append(text[at + 1]);
+    decoder.append(text[at + 2]);
+    return 3;
+  }
+  if (byte >= 0x18 && byte <= 0x1F) return left < 1 ? 0 : 2;
+  if (!decoder.leaveGroup()) return 0;
+  if (byte == 0xA0) {
+    decoder.append(' ');
+  } else if (byte >= 0x81) {
+    if (context.codeGroup < 16) {
+      decoder.append(kLotusToLatin[byte]);
+    } else if (IsLocaleLeadByte(context.localeCode, byte) && left >= 1) {
+      decoder.append(byte);
+      decoder.append(text[at + 1]);
+      return 2;
+    } else {
+      decoder.append(byte);
+    }
+  } else {
+    decoder.append(byte);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int EmitText(FilterContext& context) {
+  Log(context, "Get LMBCS Information\n");
+  Decoder decoder{context};
+  const uint8_t* text = context.text;
+  int length = std::min<int>(context.textLength, int(kTextBufferSize));
+  ResetLoopGuard(context);
+  for (int at = 0; at < length;) {
+    if (LoopGuardTrips(context)) return kStatusMaxLoopCount;
+    int taken = DecodeCharacter(decoder, text, length, at);
+    if (decoder.status != kStatusOk) return decoder.status;
+    if (taken == 0) break;
+    at += taken;
+  }
+  decoder.flush(decoder.group ? kLatin1 : kLocaleCharset);
+  return decoder.status;
+}
+
+int WriteText(FilterContext& context, const void* bytes, size_t length, PieceKind kind) {
+  length = std::min(length, kTextBufferSize);
+  if (length > 0) std::memcpy(context.text, bytes, length);
+  context.textLength = int(length);
+  context.pieceKind = kind;
+  int status = EmitText(context);
+  context.pieceKind = kPieceText;
+  return status;
+}
+
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
+  if (context.pieceKind == kPieceText) QuoteText(context, bytes, length, kTextBufferSize);
+  context.pieceKind = kPieceText;
+  int status = ConvertText(context, bytes, length, code);
+  if (status != kStatusOk) return status;
+  status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
+  context.flags |= kSomethingWritten;
+  return status;
+}
+
+void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
+  if (context.options->flags & kFlagUnquoted) return;
+  int kept = 0;  // line feeds go first, so that the expansion below only grows the piece
+  for (int i = 0; i < length; ++i) {
+    if (bytes[i] != '\n') bytes[kept++] = bytes[i];
+  }
+  size_t quoted = 2;
+  for (int i = 0; i < kept; ++i) quoted += bytes[i] == '"' ? 2 : 1;
+  // A piece that would not fit keeps its beginning.
+  while (quoted > capacity && kept > 0) quoted -= bytes[--kept] == '"' ? 2 : 1;
+  // Filled from the back, so that no byte is overwritten before it is read.
+  size_t out = quoted;
+  bytes[--out] = '"';
+  for (int i = kept - 1; i >= 0; --i) {
+    bytes[--out] = bytes[i];
+    if (bytes[i] == '"') bytes[--out] = '\\';
+  }
+  bytes[0] = '"';
+  length = int(quoted);
+}
+
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
+  ConverterSettings settings = SettingsFor(context);
+  const LocaleCharset& source =
+      code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
+  SourceCharset charset{source.doubleByte, 0, 1, {}};
+  std::strncpy(charset.name, source.name, sizeof charset.name - 1);
+  ConverterJob job{};
+  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) {
+    ConverterClose(&job);
+    return kStatusOtherError;
+  }
+  if (ConverterSetSource(&job, &charset, source.name) != 0) {
+    ConverterClose(&job);
+    return kStatusOtherError;
+  }
+  job.input = bytes;
+  job.inputLength = uint32_t(std::max(length, 0));
+  job.output = context.converterOutput;
+  job.outputLength = 0;
+  job.capacity = uint32_t(kConversionCapacity);
+  // A piece that does not fit whole keeps the whole characters that did.
+  ConverterRun(&job);
+  int id = CharsetId(context.targetEncoding);
+  size_t produced = std::min<size_t>(job.outputLength, kConversionCapacity);
+  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput, produced,
+                                            id, context.options->byteOrder));
+  ConverterClose(&job);
+  return kStatusOk;
+}
+
+namespace {
+
+int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
+  if (count == 0) return kStatusOk;
+  if (context.streaming) {
+    return StreamWrite(context.stream, uint32_t(count), bytes) == -1 ? kStatusCantWrite
+                                                                     : kStatusOk;
+  }
+  return FileWrite(bytes, 1, count, context.output) == count ? kStatusOk : kStatusCantWrite;
+}
+
+}  // namespace
+
+int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count) {
+  size_t total = size * count;
+  Log(context, "Write Text File %d Bytes\n", int(total));
+  if (!(context.options->flags & kFlagOutputBudget)) return WriteBytes(context, bytes, total);
+  int64_t limit = context.options->outputBudget;
+  if (context.bytesWritten + int64_t(total) <= limit) {
+    context.bytesWritten += int64_t(total);
+    return WriteBytes(context, bytes, total);
+  }
+  int64_t room = limit - context.bytesWritten;
+  if (room <= 0) return kStatusOutputBudgetReached;
+  size_t fits = TruncateOutput(bytes, total, room, context.options);
+  fits = std::min(fits, size_t(room));
+  int status = WriteBytes(context, bytes, fits);
+  context.bytesWritten += int64_t(fits);
+  return status != kStatusOk ? status : kStatusOutputBudgetReached;
+}
+
+int WriteLineEnds(FilterContext& context, int count) {
+  // An output never starts with empty lines.
+  if (!(context.flags & kSomethingWritten) || count <= 0) return kStatusOk;
+  static constexpr auto kRun = [] {
+    std::array<uint8_t, 2 * kLineEndRun> run{};
+    for (size_t i = 0; i < run.size(); i += 2) run[i] = '\r', run[i + 1] = '\n';
+    return run;
+  }();
+  int fullRuns = (count - 1) / kLineEndRun;
+  int rest = count - kLineEndRun * fullRuns;
+  for (int run = 0; run <= fullRuns; ++run) {
+    int pairs = run < fullRuns ? kLineEndRun : rest;
+    context.pieceKind = kPieceText;
+    int status = ConvertText(context, kRun.data(), 2 * pairs, kLocaleCharset);
+    if (status == kStatusOk) {
+      status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
+    }
+    if (status != kStatusOk) return status;
+  }
+  return kStatusOk;
+}
+
+int WriteSeparators(FilterContext& context, int count) {
+  if (count <= 0) return kStatusOk;
+  uint8_t separator = ',';
+  if (context.options->flags & kFlagCustomSeparator) {
+    uint16_t wanted = context.options->separator;
+    bool allowed = wanted == 9 || wanted == 10 || wanted == 13 || (wanted >= 32 && wanted <= 127);
+    if (!allowed) return kStatusOtherError;
+    separator = uint8_t(wanted);
+  }
+  size_t length = std::min(size_t(count), kTextBufferSize);
+  std::memset(context.text, separator, length);
+  context.textLength = int(length);
+  context.pieceKind = kPieceSeparators;
+  int status = EmitText(context);
+  context.pieceKind = kPieceText;
+  return status;
+}
+
+bool IsNumberText(const char* text, size_t length) {
+  int points = 0, signs = 0, digits = 0;
+  char previous = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else if (c == '+' || c == '-') {
+      if ((previous >= '0' && previous <= '9') || previous == '.') return false;
+      ++signs;
+    } else {
+      return false;
+    }
+    previous = c;
+  }
+  return digits > 0 && points <= 1 && signs <= 1;
+}
+
+}  // namespace gridquill

@@ -1,0 +1,43 @@
+// The output pipeline every character of Gridquill passes through. Text arrives in LMBCS, the
+// Lotus multi-byte character set (plain bytes, plus group bytes that announce a character of
+// another code page); it is cut into pieces of one code page, each quoted unless it is a
+// number or a run of separators, converted to the caller's encoding by Commbase and written
+// to the output file or stream within the optional output budget.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "filter_context.h"
+
+namespace gridquill {
+
+// Source code pages of a piece.
+enum SourceCode : int {
+  kLocaleCharset = 0,  // the locale's own encoding
+  kLatin1 = 10,        // "ISO-8859-1"
+};
+
+// Writes the context's text buffer (textLength bytes of LMBCS).
+int EmitText(FilterContext& context);
+// Copies the bytes into the text buffer and writes them with the given piece kind.
+int WriteText(FilterContext& context, const void* bytes, size_t length,
+              PieceKind kind = kPieceText);
+// Writes one decoded piece (quoted when the piece kind is text).
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code);
+// Surrounds the piece with double quotes, escapes inner quotes, drops line feeds; the piece is
+// rewritten in place within capacity bytes.
+void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity);
+// Converts the bytes into the context's conversion buffer (convertedLength).
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code);
+int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count);
+int WriteLineEnds(FilterContext& context, int count);
+int WriteSeparators(FilterContext& context, int count);
+
+// First bytes of a two-byte character in the locale's own encoding.
+bool IsLocaleLeadByte(uint16_t localeCode, uint8_t byte);
+
+// A text made only of digits, one optional point and one optional leading sign.
+bool IsNumberText(const char* text, size_t length);
+
+}  // namespace gridquill

@@ -1,0 +1,103 @@
+// Real ".123" files written by 1-2-3 97 and Millennium Edition: every export runs over each one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/filter_run.h"
+
+namespace {
+
+using namespace gridquill_test;
+namespace fs = std::filesystem;
+
+fs::path CorpusFolder() { return fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123"; }
+
+struct CorpusFile {
+  const char* name;
+  int pages;
+  const char* textStart;     // the beginning of the whole text
+  const char* textContains;  // a line somewhere in it
+  const char* author;
+};
+
+constexpr CorpusFile kFiles[] = {
+    {"lotos-00-BLANK-FILE.123", 1, "\"A\"\r\n", "", "hoodn"},
+    {"lotos-02-A1-FILLED-FIRST.123", 1, "\"A\"\r\n\"FIRST\"\r\n", "", "hoodn"},
+    {"lotos-02-NAMED-RANGE.123", 1, "\"A\"\r\n\"FIRST\"\r\n", "", "hoodn"},
+    {"opf-testLotus123-lotusftp.123", 2, "\"Data\"\r\n\"PREFECTURE\",\"PREF_ID\",\"POP90\"",
+     "\"OKINAWA\",\"47\",1222398,1179097,43301,3.7,2264,539.9,", ""},
+    // The 1-2-3 line break inside a label is a group character without a Latin-1 form.
+    {"sheetjs-CRLFR9.123", 1, "\"A\"\r\n\"Normal\",\"abc\"\"\xC2\x80\xC2\x80\"\"def\"\r\n",
+     "\"Formula\",", "Sheet JS"},
+};
+
+class Corpus : public ::testing::TestWithParam<CorpusFile> {
+ protected:
+  void SetUp() override {
+    path_ = CorpusFolder() / GetParam().name;
+    if (!fs::exists(path_)) GTEST_SKIP() << "corpus file missing: " << path_;
+  }
+  fs::path path_;
+};
+
+TEST_P(Corpus, WholeTextConverts) {
+  TextRun run = RunTextPath(path_.string());
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.text.rfind(GetParam().textStart, 0), 0u) << run.text.substr(0, 200);
+  EXPECT_NE(run.text.find(GetParam().textContains), std::string::npos);
+  EXPECT_EQ(run.text.substr(run.text.size() - 2), "\r\n");
+}
+
+TEST_P(Corpus, EveryPageConvertsAndTheirTextsMakeUpTheWhole) {
+  ScratchDir dir;
+  fs::path target = dir.path("page.txt");
+  int page = 0;
+  ExtractOptions options = Options();
+  LocaleInfo locale = Locale();
+  ASSERT_EQ(GetPageTextWithErrCallback(path_.c_str(), target.c_str(), &options, &page, &locale,
+                                       nullptr),
+            0);
+  EXPECT_EQ(page, GetParam().pages);
+  EXPECT_FALSE(fs::exists(target));
+  std::string whole = RunTextPath(path_.string()).text;
+  for (int wanted = 1; wanted <= GetParam().pages; ++wanted) {
+    page = wanted;
+    ASSERT_EQ(GetPageTextWithErrCallback(path_.c_str(), target.c_str(), &options, &page, &locale,
+                                         nullptr),
+              0);
+    EXPECT_EQ(page, GetParam().pages);
+    std::string text = ReadFile(target);
+    EXPECT_NE(whole.find(text.substr(0, text.size() - 2)), std::string::npos) << text;
+  }
+}
+
+TEST_P(Corpus, PropertiesConvert) {
+  ExtractOptions options = Options();
+  LocaleInfo locale = Locale();
+  DocProperties properties;
+  ASSERT_EQ(GetProperty(path_.c_str(), &options, &properties, &locale), 0);
+  EXPECT_STREQ(properties.author, GetParam().author);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, Corpus, ::testing::ValuesIn(kFiles),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(CorpusProperties, CommentsOfTheLotusFtpFile) {
+  fs::path path = CorpusFolder() / "opf-testLotus123-lotusftp.123";
+  if (!fs::exists(path)) GTEST_SKIP();
+  ExtractOptions options = Options();
+  LocaleInfo locale = Locale();
+  DocProperties properties;
+  ASSERT_EQ(GetProperty(path.c_str(), &options, &properties, &locale), 0);
+  EXPECT_STREQ(properties.comments, "Japanese basic demographic data by prefecture.");
+  EXPECT_STREQ(properties.revisionsCount, "0");
+}
+
+}  // namespace
