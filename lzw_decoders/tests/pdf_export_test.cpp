@@ -1,6 +1,9 @@
 // DecodePdfData2 and freeMem: return values, what is handed out, and bad input.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "pixelsieve/pixelsieve.h"
 #include "support/lzw_encoder.h"
 #include "support/run_helpers.h"
@@ -116,6 +119,25 @@ TEST(PdfExport, BadArguments) {
   EXPECT_EQ(DecodePdfData2(data, 4, nullptr, &size, 1), -1);
   EXPECT_EQ(DecodePdfData2(data, 4, &out, nullptr, 1), -1);
   EXPECT_EQ(out, kUnwritten);
+}
+
+TEST(PdfExport, CallsOnSeveralThreadsAreIndependent) {
+  const auto text = Text(300000);
+  std::vector<std::vector<std::uint8_t>> streams;
+  for (int early : {0, 1})
+    streams.push_back(Encode(text, EncoderOptions::Pdf(early != 0)));
+  std::vector<std::thread> threads;
+  std::atomic<int> matches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round) {
+        if (DecodePdf(streams[t % 2], t % 2).output == text) ++matches;
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  EXPECT_EQ(matches, 20);
 }
 
 TEST(FreeMem, ReleasesOnceAndIgnoresNull) {
