@@ -1,0 +1,244 @@
+// The five exports of the filter. Each call is one job: it prepares its own context, opens the
+// source (and the target), reads the document, writes, and releases everything on one path
+// whatever the outcome; the first failure decides the status.
+
+#include <cstring>
+
+#include "container.h"
+#include "doc_properties.h"
+#include "filter_context.h"
+#include "record_loop.h"
+#include "sheetmill/filter_exports.h"
+#include "sheetmill/status.h"
+#include "text_writer.h"
+
+SHEETMILL_DECLARE_FILTER_EXPORTS
+
+namespace ledgerline {
+namespace {
+
+using sheetmill::kStatusInvalidLotusFile;
+using sheetmill::kStatusOk;
+using sheetmill::kStatusOtherError;
+using sheetmill::kStatusOutputBudgetReached;
+using sheetmill::kStatusSourceCantOpen;
+using sheetmill::kStatusTargetCantCreate;
+
+constexpr int kMostPages = 256;
+constexpr int64_t kLastSheetOffsetInStream = 14;  // data byte 10 of the opening BOF record
+
+// What distinguishes the four text exports.
+struct TextCall {
+  const char* sourcePath;
+  const char* targetPath;  // null for the stream variants
+  int stream;
+  int* page;  // null for the whole-document variants
+};
+
+struct CallLines {
+  const char* start;
+  const char* success;
+};
+constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
+                               "\nGETTEXT() operate successful!"};
+constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
+                               "\nGETPAGETEXT() operate successful!"};
+constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
+                                   "\nGETPROPERTY() operate successful!"};
+
+void Remember(FilterContext& context, const ExtractOptions* options, const LocaleInfo* locale,
+              ErrorCallback callback) {
+  context.options = options;
+  context.flags = options->flags;
+  context.localeCode = locale->localeCode;
+  context.callback = callback;
+  // Names of up to 35 characters; a longer one is cut and then refused by the converter.
+  size_t length = strnlen(options->encodingName, kEncodingNameSize - 1);
+  std::memcpy(context.targetEncoding, options->encodingName, length);
+  context.targetEncoding[length] = '\0';
+}
+
+void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
+  char logPath[kLogPathSize] = {};
+  LogMakePath(documentPath, "wk4", logPath);
+  context.log.flags = context.flags;
+  context.log.log = LogOpen(context.flags, logPath);
+  context.log.line(lines.start);
+}
+
+int OpenSource(FilterContext& context, const char* path) {
+  context.source = FileOpen(path, "rb");
+  if (!context.source) return kStatusSourceCantOpen;
+  context.log.line("\nopened Appfile!");
+  return kStatusOk;
+}
+
+int OpenTarget(FilterContext& context, const char* path) {
+  context.targetPath = path;
+  context.target = FileOpen(path, "wb");
+  if (!context.target) return kStatusTargetCantCreate;
+  context.log.line("\nopened Txtfile!");
+  return kStatusOk;
+}
+
+// Frees what the reading built and closes the target; an empty target is removed.
+int ReleaseContext(FilterContext& context) {
+  int status = kStatusOk;
+  context.window.release(context.log);
+  context.formats.clear(context.log);
+  context.segments.clear(context.log);
+  if (context.target) {
+    context.targetLengthAtClose = FileLength(context.target);
+    if (FileClose(context.target) != 0) {
+      status = kStatusOtherError;
+      context.log.line("\ncan't close Txtfile!");
+    } else {
+      context.log.line("\nclosed Txtfile!");
+    }
+    context.target = nullptr;
+    if (context.targetLengthAtClose == 0) FileDelete(context.targetPath);
+  }
+  CloseWriter(context);
+  return status;
+}
+
+int CloseSource(FilterContext& context) {
+  if (!context.source) return kStatusOk;
+  int closed = FileClose(context.source);
+  context.source = nullptr;
+  context.log.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
+  return closed == 0 ? kStatusOk : kStatusOtherError;
+}
+
+// The end of every call: release, close, drop a target that holds nothing worth keeping.
+int FinishCall(FilterContext& context, int status, const CallLines& lines) {
+  int released = ReleaseContext(context);
+  int closed = CloseSource(context);
+  if (status == kStatusOk) status = released != kStatusOk ? released : closed;
+  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && context.written;
+  if (context.targetPath && !keep && context.targetLengthAtClose != 0) {
+    FileDelete(context.targetPath);
+  }
+  if (status == kStatusOk) context.log.line(lines.success);
+  LogClose(context.log.flags, context.log.log);
+  context.log.log = nullptr;
+  return status;
+}
+
+int RequireStream(const FilterContext& context) {
+  const SegmentList& stream = context.segments;
+  bool usable = stream.exists() && stream.typeName()[0] != '\0' && !stream.empty();
+  return usable ? kStatusOk : kStatusInvalidLotusFile;
+}
+
+// The number of sheets, from the opening BOF record of the stream.
+int CountPages(FilterContext& context, int& pages) {
+  uint8_t lastSheet = 0;
+  int64_t at = int64_t(context.segments.first()->offset) + kLastSheetOffsetInStream;
+  if (FileSeek(context.source, at, 0) != 0 || FileRead(&lastSheet, 1, 1, context.source) != 1) {
+    return kStatusInvalidLotusFile;
+  }
+  context.lastSheet = lastSheet;
+  pages = lastSheet + 1;
+  return kStatusOk;
+}
+
+int ExtractText(FilterContext& context, const TextCall& call) {
+  int status = OpenSource(context, call.sourcePath);
+  if (status == kStatusOk && call.targetPath && !call.page) {
+    status = OpenTarget(context, call.targetPath);
+  }
+  if (status == kStatusOk) status = ReadContainer(context, nullptr);
+  if (status == kStatusOk) status = RequireStream(context);
+  if (status != kStatusOk || !call.page)
+    return status == kStatusOk ? RunRecordLoop(context) : status;
+  int pages = 0;
+  status = CountPages(context, pages);
+  if (status != kStatusOk) return status;
+  if (*call.page == 0) {
+    *call.page = pages;
+    return kStatusOk;
+  }
+  if (*call.page > pages) return kStatusOtherError;
+  if (call.targetPath) status = OpenTarget(context, call.targetPath);
+  context.pageSheet = *call.page - 1;
+  return status == kStatusOk ? RunRecordLoop(context) : status;
+}
+
+int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
+                ErrorCallback callback) {
+  if (!call.sourcePath || !options || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, callback);
+  context.stream = call.stream;
+  context.streaming = call.targetPath == nullptr;
+  const CallLines& lines = call.page ? kPageLines : kTextLines;
+  int status = OpenWriter(context);
+  if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
+    status = kStatusOtherError;
+  }
+  OpenLog(context, call.targetPath ? call.targetPath : call.sourcePath, lines);
+  if (status == kStatusOk) status = ExtractText(context, call);
+  return FinishCall(context, status, lines);
+}
+
+int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
+                   const LocaleInfo* locale) {
+  if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, nullptr);
+  context.firstChunkConverted = true;  // property texts never open with a byte-order mark
+  std::memset(properties, 0, sizeof *properties);
+  int status = OpenWriter(context);
+  OpenLog(context, sourcePath, kPropertyLines);
+  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  DocPropertiesReader reader(context, *properties);
+  if (status == kStatusOk) status = ReadContainer(context, &reader);
+  if (status == kStatusOk) status = reader.fillFromHeader();
+  return FinishCall(context, status, kPropertyLines);
+}
+
+}  // namespace
+}  // namespace ledgerline
+
+using ledgerline::TextCall;
+
+extern "C" {
+
+int GetTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                           const ExtractOptions* options, const LocaleInfo* locale,
+                           ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  return ledgerline::RunTextCall(TextCall{sourcePath, targetPath, 0, nullptr}, options, locale,
+                                 callback);
+}
+
+int GetPageTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                               const ExtractOptions* options, int* page, const LocaleInfo* locale,
+                               ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  if (!page) return sheetmill::kStatusOtherError;
+  return ledgerline::RunTextCall(TextCall{sourcePath, targetPath, 0, page}, options, locale,
+                                 callback);
+}
+
+int GetTextStreamWithErrCallback(const char* sourcePath, int stream, const ExtractOptions* options,
+                                 const LocaleInfo* locale, ErrorCallback callback) {
+  return ledgerline::RunTextCall(TextCall{sourcePath, nullptr, stream, nullptr}, options, locale,
+                                 callback);
+}
+
+int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
+                                     const ExtractOptions* options, int* page,
+                                     const LocaleInfo* locale, ErrorCallback callback) {
+  if (!page) return sheetmill::kStatusOtherError;
+  return ledgerline::RunTextCall(TextCall{sourcePath, nullptr, stream, page}, options, locale,
+                                 callback);
+}
+
+int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
+                const LocaleInfo* locale) {
+  return ledgerline::ReadProperties(sourcePath, options, properties, locale);
+}
+
+}  // extern "C"

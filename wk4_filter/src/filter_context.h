@@ -1,0 +1,98 @@
+// The working state of one filter call. Every export creates one context, and everything the
+// call acquires hangs off it, so that one release path frees it all whatever the outcome.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cell_formats.h"
+#include "currency_table.h"
+#include "debug_log.h"
+#include "record_window.h"
+#include "segment_list.h"
+#include "sheetmill/commbase.h"
+#include "sheetmill/records.h"
+
+namespace ledgerline {
+
+inline constexpr size_t kMaxRecordData = 2052;  // longer records mean a damaged stream
+inline constexpr size_t kTextBufferSize = kMaxRecordData + 1;
+// Room for a whole text chunk in the widest target (four bytes per source byte) and a mark.
+inline constexpr size_t kConvertedBufferSize = 4 * kTextBufferSize + 16;
+inline constexpr size_t kSheetCount = 256;
+inline constexpr size_t kSheetNameSize = 16;
+inline constexpr size_t kEncodingNameSize = 36;
+
+struct FilterContext {
+  // --- The call ---------------------------------------------------------------------------
+  const ExtractOptions* options = nullptr;
+  uint32_t flags = 0;
+  uint16_t localeCode = 0;
+  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
+  char targetEncoding[kEncodingNameSize] = {};
+  int stream = 0;
+  bool streaming = false;
+  CbFile* source = nullptr;
+  CbFile* target = nullptr;
+  const char* targetPath = nullptr;
+  int64_t targetLengthAtClose = 0;
+  CallLog log;
+
+  // --- The writer -------------------------------------------------------------------------
+  bool firstChunkConverted = false;  // no later chunk may open the output with a mark
+  bool written = false;              // something was written in this call
+  bool headingJustWritten = false;   // the last write ended a sheet heading
+  bool chunkIsText = false;          // the chunk in hand is Lotus text (quote, decode)
+  uint8_t* text = nullptr;           // kTextBufferSize bytes
+  size_t textLength = 0;
+  uint8_t* converted = nullptr;  // kConvertedBufferSize bytes
+  size_t convertedLength = 0;
+  uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
+  uint64_t totalWritten = 0;
+  char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
+  bool sourceMultiByte = false;
+  int sourceCharsetId = 0;
+
+  // --- Layout -----------------------------------------------------------------------------
+  uint8_t lastSheet = 0;  // from the first BOF
+  int32_t row = 0;
+  uint8_t column = 0;
+  uint8_t sheet = 0;
+  char sheetNames[kSheetCount][kSheetNameSize] = {};
+  bool inParentheses = false;  // per record: the value is written as "(...)"
+  bool quoted = false;         // per record: the value is written in quotes
+  uint8_t eofCount = 0;
+  bool bofSeen = false;
+  int pageSheet = -1;       // page calls: the one sheet written; -1 for the whole document
+  int twoStringSheet = -1;  // page calls: the sheet the next two-string records belong to
+
+  // --- The record in hand -----------------------------------------------------------------
+  uint16_t recordType = 0;
+  uint16_t recordLength = 0;
+  uint8_t record[kMaxRecordData + 16] = {};  // zeros follow the data, so short records read 0
+
+  // --- The stream -------------------------------------------------------------------------
+  SegmentList segments;
+  bool wholeFileStream = false;  // a plain WK3 file: no container around the stream
+  RecordWindow window;
+  int loopCounter = 0;    // TOC entries, and the walks of the format lookup
+  int windowCounter = 0;  // windows of the stream
+  int recordCounter = 0;  // records of one window
+  int entryCounter = 0;   // the inner walks of the format lookup
+
+  // --- Formats ----------------------------------------------------------------------------
+  FormatLists formats;
+  CurrencyTable currencies;
+  bool currenciesAdjusted = false;
+  int formatStatus = 0;
+
+  bool loopGuard() const { return (flags & sheetmill::kFlagLoopGuard) != 0; }
+  bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
+};
+
+// Counts one turn of a guarded loop; true when the guard fires.
+inline bool LoopGuardFires(const FilterContext& context, int& counter) {
+  return context.loopGuard() && ++counter > int(sheetmill::kLoopGuardLimit);
+}
+
+}  // namespace ledgerline

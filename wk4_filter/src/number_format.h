@@ -1,0 +1,38 @@
+// A number as the worksheet displays it under its format: fixed, scientific, currency, percent,
+// comma, the plus/minus bar, dates, times, or the general form. The text is in the locale's
+// code page; the writer quotes it or wraps it in parentheses as the flags say.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cell_formats.h"
+#include "currency_table.h"
+
+namespace ledgerline {
+
+inline constexpr size_t kNumberTextSize = 320;
+
+struct NumberText {
+  char text[kNumberTextSize] = {};
+  size_t length = 0;
+  bool quoted = false;
+  bool inParentheses = false;
+};
+
+struct NumberSettings {
+  uint16_t localeCode;
+  const CurrencyTable* currencies;
+  const char* zeroText;  // what the sheet shows for 0, or null
+};
+
+// Formats x under a resolved format (null: the general form).
+void FormatNumber(double x, const FormatEntry* format, const NumberSettings& settings,
+                  NumberText& out);
+
+// The value of a 10-byte extended real as stored in number cells.
+double DecodeExtended(const uint8_t* bytes);
+// The value of a small-number cell's 16-bit code.
+double DecodeSmallNumber(uint16_t code);
+
+}  // namespace ledgerline

@@ -1,0 +1,222 @@
+#include "record_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sheetmill/status.h"
+#include "text_layout.h"
+
+namespace ledgerline {
+
+using sheetmill::kStatusEncrypted;
+using sheetmill::kStatusInvalidLotusFile;
+using sheetmill::kStatusMaxLoopCount;
+using sheetmill::kStatusOk;
+
+namespace {
+
+constexpr uint16_t kLastKnownType = 209;
+constexpr uint8_t kEofsInStream = 2;  // the worksheet block and the formatting block
+
+enum RecordType : uint16_t {
+  kBof = 0,
+  kEof = 1,
+  kPassword = 2,
+  kFormat = 19,
+  kExtended = 27,
+  kFreeText = 186,
+  kFreeText2 = 187,
+  kTwoStringSheet = 201,
+  kTwoStrings = 209,
+};
+
+enum FormatRecordKind : uint8_t { kRowFormats = 0, kSheetDefault = 1, kCopiedRow = 2 };
+enum ExtendedSubtype : uint16_t { kAttributes = 4070, kCopiedBlock = 6010, kSheetName = 14000 };
+
+using Handler = int (*)(FilterContext&);
+
+uint16_t U16At(const uint8_t* bytes) {
+  return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+int Ignore(FilterContext&) {
+  return kStatusOk;
+}
+
+int OnBof(FilterContext& context) {
+  if (context.eofCount == 0 && !context.bofSeen && context.pageSheet < 0) {
+    context.lastSheet = context.record[10];
+  }
+  context.bofSeen = true;
+  return kStatusOk;
+}
+
+int OnEof(FilterContext& context) {
+  ++context.eofCount;
+  return kStatusOk;
+}
+
+int OnPassword(FilterContext&) {
+  return kStatusEncrypted;
+}
+
+int OnFormat(FilterContext& context) {
+  const uint8_t* data = context.record;
+  if (context.pageSheet >= 0 && data[0] != context.pageSheet) return kStatusOk;
+  switch (data[1]) {
+    case kRowFormats:
+      return context.formats.addRowFormats(data, context.recordLength, context.log);
+    case kSheetDefault:
+      return context.formats.addSheetDefault(data, context.recordLength, context.log);
+    case kCopiedRow:
+      return context.formats.addCopiedRow(data, context.log);
+    default:
+      return kStatusOk;
+  }
+}
+
+int OnExtended(FilterContext& context) {
+  switch (U16At(context.record)) {
+    case kSheetName:
+      StoreSheetName(context);
+      return kStatusOk;
+    case kAttributes:
+      return context.formats.addAttributes(context.record, context.recordLength, context.log);
+    case kCopiedBlock:
+      return context.formats.addCopiedBlock(context.record, context.log);
+    default:
+      return kStatusOk;
+  }
+}
+
+struct CellAddress {
+  int row, sheet, column;
+};
+
+CellAddress AddressOf(FilterContext& context) {
+  CellAddress cell{U16At(context.record), context.record[2], context.record[3]};
+  context.log.value(", Row: %i", cell.row);
+  context.log.value(", Col: %i", cell.column);
+  context.log.value(", Sheet: %i", cell.sheet);
+  return cell;
+}
+
+int OnCell(FilterContext& context) {
+  CellAddress cell = AddressOf(context);
+  int status = PositionCell(context, cell.row, cell.column, cell.sheet);
+  return status != kStatusOk ? status : WriteCellValue(context);
+}
+
+int OnPageCell(FilterContext& context) {
+  if (context.record[2] != context.pageSheet) return kStatusOk;
+  CellAddress cell = AddressOf(context);
+  int status = PositionPageCell(context, cell.row, cell.column, cell.sheet);
+  return status != kStatusOk ? status : WriteCellValue(context);
+}
+
+int OnFreeText(FilterContext& context) {
+  return WriteFreeText(context, false);
+}
+int OnTwoStrings(FilterContext& context) {
+  return WriteTwoStrings(context, false);
+}
+
+int OnPageFreeText(FilterContext& context) {
+  if (context.lastSheet < context.pageSheet) return kStatusOk;
+  context.sheet = uint8_t(context.pageSheet);
+  return WriteFreeText(context, true);
+}
+
+int OnTwoStringSheet(FilterContext& context) {
+  context.twoStringSheet = context.record[0];
+  return kStatusOk;
+}
+
+int OnPageTwoStrings(FilterContext& context) {
+  if (context.twoStringSheet != context.pageSheet) return kStatusOk;
+  context.sheet = uint8_t(context.pageSheet);
+  return WriteTwoStrings(context, true);
+}
+
+using DispatchTable = std::array<Handler, kLastKnownType + 1>;
+
+constexpr DispatchTable MakeTable(bool page) {
+  DispatchTable table{};
+  for (Handler& handler : table)
+    handler = Ignore;
+  table[kBof] = OnBof;
+  table[kEof] = OnEof;
+  table[kPassword] = OnPassword;
+  table[kFormat] = OnFormat;
+  for (uint16_t cell = 20; cell <= 26; ++cell)
+    table[cell] = page ? OnPageCell : OnCell;
+  table[kExtended] = OnExtended;
+  table[kFreeText] = table[kFreeText2] = page ? OnPageFreeText : OnFreeText;
+  table[kTwoStrings] = page ? OnPageTwoStrings : OnTwoStrings;
+  if (page) table[kTwoStringSheet] = OnTwoStringSheet;
+  return table;
+}
+
+constexpr DispatchTable kDocumentHandlers = MakeTable(false);
+constexpr DispatchTable kPageHandlers = MakeTable(true);
+
+// A stream read from the whole file (plain WK3) has no formatting block: it may end after its
+// first EOF.
+bool EndedCleanly(const FilterContext& context) {
+  return context.eofCount >= kEofsInStream ||
+         (context.wholeFileStream && context.eofCount >= 1 && context.window.unread() == 0);
+}
+
+enum class WindowEnd { kRefill, kTooLong, kDone };
+
+// Handles the records wholly inside the window.
+int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& end) {
+  context.recordCounter = 0;
+  RecordHeader header;
+  while (context.window.peekHeader(header)) {
+    if (header.length > kMaxRecordData) {
+      end = WindowEnd::kTooLong;
+      return kStatusOk;
+    }
+    if (!context.window.take(header, context.record)) break;
+    if (LoopGuardFires(context, context.recordCounter)) return kStatusMaxLoopCount;
+    std::fill_n(context.record + header.length, 16, 0);
+    context.recordType = header.type;
+    context.recordLength = header.length;
+    context.log.value("\nRecord data:Type: %i", header.type);
+    context.log.value(", Len: %i", header.length);
+    context.inParentheses = context.quoted = false;
+    if (header.type > kLastKnownType) return kStatusInvalidLotusFile;
+    int status = handlers[header.type](context);
+    if (status != kStatusOk) return status;
+    if (context.eofCount >= kEofsInStream) {
+      end = WindowEnd::kDone;
+      return kStatusOk;
+    }
+  }
+  end = WindowEnd::kRefill;
+  return kStatusOk;
+}
+
+}  // namespace
+
+int RunRecordLoop(FilterContext& context) {
+  const DispatchTable& handlers = context.pageSheet >= 0 ? kPageHandlers : kDocumentHandlers;
+  int status = context.window.open(context.source, context.segments, context.log);
+  if (status != kStatusOk) return status;
+  context.windowCounter = 0;
+  for (;;) {
+    uint16_t added = 0;
+    status = context.window.fill(context.source, added, context.log);
+    if (status != kStatusOk) return status;
+    if (added == 0) return EndedCleanly(context) ? kStatusOk : kStatusInvalidLotusFile;
+    if (LoopGuardFires(context, context.windowCounter)) return kStatusMaxLoopCount;
+    WindowEnd end = WindowEnd::kRefill;
+    status = RunWindow(context, handlers, end);
+    if (status != kStatusOk) return status;
+    if (end == WindowEnd::kDone) return kStatusOk;
+    if (end == WindowEnd::kTooLong) return kStatusInvalidLotusFile;
+  }
+}
+
+}  // namespace ledgerline

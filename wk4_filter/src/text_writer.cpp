@@ -1,0 +1,241 @@
+#include "text_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "lotus_common/latin_table.h"
+#include "sheetmill/hostlayer.h"
+#include "sheetmill/status.h"
+
+namespace ledgerline {
+
+using sheetmill::kStatusCantWrite;
+using sheetmill::kStatusNoMemory;
+using sheetmill::kStatusOk;
+using sheetmill::kStatusOtherError;
+using sheetmill::kStatusOutputBudgetReached;
+
+namespace {
+
+constexpr auto kLotusToLatin = lotus::MakeLotusToLatinTable(lotus::LineControls::kKeep);
+constexpr size_t kScratchSize = kTextBufferSize + 16;
+constexpr int kLineBreaksPerChunk = 1000;
+
+// What each locale does with the upper half of the Lotus character set.
+enum class UpperHalf { kTranslate, kCopy, kDrop };
+
+UpperHalf UpperHalfRule(uint16_t localeCode) {
+  switch (localeCode) {
+    case sheetmill::kLocaleWestern:
+      return UpperHalf::kTranslate;
+    case sheetmill::kLocaleJapanese:
+    case sheetmill::kLocaleSimplifiedChinese:
+      return UpperHalf::kCopy;
+    default:
+      return UpperHalf::kDrop;
+  }
+}
+
+bool IsLineControl(uint8_t byte) {
+  return byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Quotes and decodes the Lotus text in `in` into `out` (room for kMaxRecordData bytes).
+size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quoteOff,
+                        bool escapeQuotes, uint16_t localeCode) {
+  UpperHalf upper = UpperHalfRule(localeCode);
+  size_t limit = kMaxRecordData - (quoteOff ? 0 : 1);  // the closing quote always fits
+  size_t n = 0;
+  auto put = [&](uint8_t byte) {
+    if (n < limit) out[n++] = byte;
+  };
+  if (!quoteOff) put('"');
+  for (size_t i = 0; i < length && n < limit; ++i) {
+    uint8_t byte = in[i];
+    if (byte == 0) break;
+    if (byte == '"') {
+      if (escapeQuotes) put('\\');
+      put(byte);
+    } else if (byte >= 0x20 && byte < 0x80) {
+      put(byte);
+    } else if (IsLineControl(byte)) {
+      put(byte);
+    } else if (byte < 0x10) {  // a character of group 1: one byte follows
+      if (++i < length) put(kLotusToLatin[in[i]]);
+    } else if (byte < 0x18) {  // a double-byte character follows as it is
+      for (int k = 0; k < 2 && ++i < length;)
+        put(in[i]), ++k;
+    } else if (byte < 0x20) {  // a group without a single-byte form
+      ++i;
+    } else if (upper == UpperHalf::kTranslate) {
+      put(kLotusToLatin[byte]);
+    } else if (upper == UpperHalf::kCopy) {
+      put(byte);
+    }
+  }
+  if (!quoteOff) out[n++] = '"';
+  return n;
+}
+
+void SettleSourceCharset(FilterContext& context) {
+  context.sourceMultiByte = false;
+  context.sourceCharset[0] = '\0';
+  switch (context.localeCode) {
+    case sheetmill::kLocaleWestern:
+      std::strcpy(context.sourceCharset, "ISO-8859-1");
+      break;
+    case sheetmill::kLocaleSimplifiedChinese:
+      std::strcpy(context.sourceCharset, "ChineseGBK");
+      context.sourceMultiByte = true;
+      break;
+    case sheetmill::kLocaleTraditionalChinese:
+    case sheetmill::kLocaleKorean:
+      break;
+    default:
+      if (DefaultCharsetName(3, context.sourceCharset, kCharsetNameSize) != 0) {
+        context.sourceCharset[0] = '\0';
+      }
+      context.sourceMultiByte = true;
+  }
+  context.sourceCharsetId = CharsetId(context.sourceCharset);
+}
+
+int Convert(FilterContext& context) {
+  ConverterSettings settings{};
+  settings.byteOrder = context.options->byteOrder;
+  settings.firstChunk = context.firstChunkConverted ? 0 : 1;
+  settings.enabled = 1;
+  if (std::strcmp(context.targetEncoding, "ISO-8859-1") == 0) settings.replacement = '?';
+  settings.enabledToo = 1;
+  settings.outputForm = sheetmill::OutputFormSelector(context.flags);
+  context.firstChunkConverted = true;
+  ConverterJob job{};
+  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) return kStatusOtherError;
+  SourceCharset source{};
+  source.multiByte = context.sourceMultiByte ? 1 : 0;
+  source.one = 1;
+  std::memcpy(source.name, context.sourceCharset, kCharsetNameSize);
+  if (ConverterSetSource(&job, &source, context.sourceCharset) != 0) {
+    ConverterClose(&job);
+    return kStatusOtherError;
+  }
+  size_t placed = CharsetCopy(context.conversionInput, context.text, context.textLength,
+                              context.sourceCharsetId, source.multiByte);
+  job.input = context.conversionInput;
+  job.inputLength = uint32_t(std::min(placed, kScratchSize));
+  job.output = context.converted;
+  job.outputLength = 0;
+  job.capacity = uint32_t(kConvertedBufferSize);
+  ConverterRun(&job);  // a chunk that did not fit whole keeps the characters that did
+  context.convertedLength = std::min<size_t>(job.outputLength, kConvertedBufferSize);
+  return kStatusOk;
+}
+
+int Emit(FilterContext& context, const uint8_t* bytes, size_t length) {
+  if (context.streaming) {
+    return StreamWrite(context.stream, uint32_t(length), bytes) == -1 ? kStatusCantWrite
+                                                                      : kStatusOk;
+  }
+  return FileWrite(bytes, 1, length, context.target) == length ? kStatusOk : kStatusCantWrite;
+}
+
+}  // namespace
+
+int OpenWriter(FilterContext& context) {
+  context.text = static_cast<uint8_t*>(MemAlloc(kScratchSize));
+  context.converted = static_cast<uint8_t*>(MemAlloc(kConvertedBufferSize));
+  context.conversionInput = static_cast<uint8_t*>(MemAlloc(kScratchSize));
+  if (!context.text || !context.converted || !context.conversionInput) return kStatusNoMemory;
+  context.log.allocated("\nlpTextBuf", kScratchSize);
+  context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
+  SettleSourceCharset(context);
+  return kStatusOk;
+}
+
+void CloseWriter(FilterContext& context) {
+  if (context.text) context.log.released("\nlpTextBuf", kScratchSize);
+  if (context.converted) context.log.released("\nlpConvBuf", kConvertedBufferSize);
+  MemFree(context.text);
+  MemFree(context.converted);
+  MemFree(context.conversionInput);
+  context.text = context.converted = context.conversionInput = nullptr;
+}
+
+int ConvertChunk(FilterContext& context, bool quoteOff) {
+  if (context.chunkIsText) {
+    bool escape = !context.hasFlag(sheetmill::kFlagUnquoted);
+    context.textLength = PrepareLotusText(context.text, context.textLength, context.conversionInput,
+                                          quoteOff, escape, context.localeCode);
+    std::swap(context.text, context.conversionInput);
+  }
+  return Convert(context);
+}
+
+int WriteChunk(FilterContext& context) {
+  int status = ConvertChunk(context, context.hasFlag(sheetmill::kFlagUnquoted));
+  if (status != kStatusOk || context.convertedLength == 0) return status;
+  size_t length = context.convertedLength;
+  if (context.hasFlag(sheetmill::kFlagOutputBudget) &&
+      context.totalWritten + length > context.options->outputBudget) {
+    length = TruncateOutput(context.converted, length,
+                            int64_t(context.options->outputBudget) - int64_t(context.totalWritten),
+                            context.options);
+    status = kStatusOutputBudgetReached;
+  }
+  context.totalWritten += length;
+  if (length > 0) {
+    int written = Emit(context, context.converted, length);
+    if (written != kStatusOk) status = written;
+  }
+  context.written = true;
+  context.headingJustWritten = false;
+  return status;
+}
+
+int WriteLotusText(FilterContext& context, const uint8_t* bytes, size_t length) {
+  length = std::min(length, kMaxRecordData);
+  std::memcpy(context.text, bytes, length);
+  context.textLength = length;
+  context.chunkIsText = true;
+  int status = WriteChunk(context);
+  context.chunkIsText = false;
+  return status;
+}
+
+int WritePlain(FilterContext& context, const char* bytes, size_t length) {
+  length = std::min(length, kMaxRecordData);
+  std::memcpy(context.text, bytes, length);
+  context.textLength = length;
+  return WriteChunk(context);
+}
+
+int WriteSeparators(FilterContext& context, int count) {
+  if (count <= 0) return kStatusOk;
+  char separator = ',';
+  if (context.hasFlag(sheetmill::kFlagCustomSeparator)) {
+    uint16_t custom = context.options->separator;
+    uint8_t low = uint8_t(custom & 0xFF);
+    bool allowed = (custom >> 8) == 0 && (IsLineControl(low) || (low >= 0x20 && low < 0x80));
+    if (!allowed) return kStatusOtherError;
+    separator = char(low);
+  }
+  count = std::min<int>(count, int(kMaxRecordData));
+  std::memset(context.text, separator, size_t(count));
+  context.textLength = size_t(count);
+  return WriteChunk(context);
+}
+
+int WriteLineBreaks(FilterContext& context, int count) {
+  while (count > 0) {
+    int chunk = std::min(count, kLineBreaksPerChunk);
+    for (int i = 0; i < chunk; ++i)
+      context.text[2 * i] = '\r', context.text[2 * i + 1] = '\n';
+    context.textLength = size_t(2 * chunk);
+    int status = WriteChunk(context);
+    if (status != kStatusOk) return status;
+    count -= chunk;
+  }
+  return kStatusOk;
+}
+
+}  // namespace ledgerline

@@ -1,0 +1,99 @@
+// Every WK3 and WK4 file of the corpus through the text, page and property exports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "filter_runner.h"
+#include "sheetmill/records.h"
+#include "sheetmill/status.h"
+
+namespace ledgerline_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusFolder() {
+  return fs::path(SHEETMILL_CORPUS_DIR) / "lotus";
+}
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  for (const char* folder : {"wk4", "wk3"}) {
+    fs::path dir = CorpusFolder() / folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir))
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A 38-byte crash reproducer for 1-2-3 itself: a BOF, then a record whose length runs far past
+// the end of the file.
+bool KnownDamaged(const fs::path& file) {
+  return file.filename() == "123elf-bug103-damaged.wk3";
+}
+
+class RealFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CorpusFiles().empty()) GTEST_SKIP() << "no corpus at " << CorpusFolder();
+  }
+  FilterRunner runner;
+};
+
+TEST_F(RealFiles, EveryExportEndsWellOrSaysDamaged) {
+  for (const fs::path& file : CorpusFiles()) {
+    int expected = KnownDamaged(file) ? sheetmill::kStatusInvalidLotusFile : 0;
+    TextResult text = runner.textFile(file);
+    EXPECT_EQ(text.status, expected) << file;
+    // Counting reads only the opening BOF record, which even the damaged file has whole.
+    int pages = 0;
+    EXPECT_EQ(runner.pageFile(file, pages).status, 0) << file;
+    EXPECT_GE(pages, 1) << file;
+    for (int page = 1; page <= pages; ++page) {
+      int wanted = page;
+      EXPECT_EQ(runner.pageFile(file, wanted).status, expected) << file << " page " << page;
+    }
+    // Properties read the container and the header only.
+    auto properties = std::make_unique<DocProperties>();
+    EXPECT_EQ(runner.propertiesFile(file, *properties), 0) << file;
+  }
+}
+
+TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
+  struct Expected {
+    const char* file;
+    const char* fragment;
+  } cases[] = {
+      {"wk4/lotos-02-A1-FILLED-FIRST.WK4", "\"A\"\r\n\"FIRST\""},
+      {"wk3/lotos-02-A1-FILLED-FIRST.WK3", "\"A\"\r\n\"FIRST\""},
+      {"wk4/opf-testLotus123-lotusftp.wk4", ",,67543,\"Mordocs\",\"Arthur\",\"08/13/88\",1,2323"},
+      {"wk4/pyl-example.wk4", "\"January\",5,5,7,25,42"},
+      {"wk3/pyl-example.wk3", "\"January\",5,5,7,25,42"},
+      {"wk4/sheetjs-CRLFR9.WK4", "\"Normal\",\"abc"},
+      {"wk3/sheetjs-CRLFR9.WK3", "\"Formula\",\"abc"},
+  };
+  for (const Expected& c : cases) {
+    TextResult result = runner.textFile(CorpusFolder() / c.file);
+    EXPECT_EQ(result.status, 0) << c.file;
+    EXPECT_NE(result.text.find(c.fragment), std::string::npos) << c.file << ":\n" << result.text;
+  }
+}
+
+TEST_F(RealFiles, DocumentInformation) {
+  auto properties = std::make_unique<DocProperties>();
+  CallSettings settings;
+  settings.encoding = "UTF-8";
+  ASSERT_EQ(runner.propertiesFile(CorpusFolder() / "wk4/lotos-02-A1-FILLED-FIRST.WK4", *properties,
+                                  settings),
+            0);
+  EXPECT_STREQ(properties->author, "hoodn_000");
+  EXPECT_NE(properties->creationDate[0], '\0');
+  EXPECT_NE(properties->revisionsCount[0], '\0');
+}
+
+}  // namespace
+}  // namespace ledgerline_test
