@@ -1,3 +1,5 @@
+#include <unicode/stringpiece.h>
+
 #include "tessera/ts_document.h"
 #include "tessera/ts_node.h"
 
@@ -62,20 +64,29 @@ TSNode* TSNode::appendChild(const TSPtr<TSNode>& child) {
   for (const TSNode* ancestor = parent_; ancestor != nullptr; ancestor = ancestor->parent_) {
     if (ancestor == child.get()) return nullptr;
   }
-  child->parent_ = this;
-  child->previous_ = lastChild_;
+  return linkLastChild(TSPtr<TSNode>(child));
+}
+
+// The reference moves into the link: loading and walking large parts touch every node, and each
+// reference count change is an interlocked operation.
+TSNode* TSNode::linkLastChild(TSPtr<TSNode>&& child) {
+  TSNode* node = child.get();
+  node->parent_ = this;
+  node->previous_ = lastChild_;
   if (lastChild_ != nullptr) {
-    lastChild_->next_ = child;
+    lastChild_->next_ = std::move(child);
   } else {
-    firstChild_ = child;
+    firstChild_ = std::move(child);
   }
-  lastChild_ = child.get();
-  return child.get();
+  lastChild_ = node;
+  return node;
 }
 
 TSPtr<TSNode> TSNode::removeChild(TSNode* child) {
   if (child == nullptr || child->parent_ != this) return nullptr;
-  TSPtr<TSNode> detached(child);
+  // The link that held the child becomes the caller's reference.
+  TSPtr<TSNode> detached =
+      std::move(child->previous_ != nullptr ? child->previous_->next_ : firstChild_);
   TSPtr<TSNode> following = std::move(child->next_);
   if (following) following->previous_ = child->previous_;
   if (lastChild_ == child) lastChild_ = child->previous_;
@@ -97,9 +108,33 @@ icu::UnicodeString TSNode::getTextContent() const {
   return text;
 }
 
+namespace {
+std::string toUtf8(const icu::UnicodeString& text) {
+  std::string utf8;
+  text.toUTF8String(utf8);
+  return utf8;
+}
+icu::UnicodeString fromUtf8(const std::string& utf8) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
+}
+}  // namespace
+
 TSText::TSText(TSDocument* ownerDocument, const icu::UnicodeString& text)
-    : TSNode(ownerDocument), text_(text) {}
+    : TSNode(ownerDocument), utf8_(toUtf8(text)) {}
+TSText::TSText(TSDocument* ownerDocument, std::string_view utf8)
+    : TSNode(ownerDocument), utf8_(utf8) {}
 TSText::~TSText() = default;
+
+icu::UnicodeString TSText::getData() const {
+  return fromUtf8(utf8_);
+}
+void TSText::appendData(const icu::UnicodeString& text) {
+  text.toUTF8String(utf8_);
+}
+
+TSValue TSAttribute::getValue() const {
+  return TSValue(fromUtf8(utf8Value));
+}
 
 TSElement::TSElement(TSDocument* ownerDocument) : TSNode(ownerDocument) {}
 
@@ -119,7 +154,9 @@ TSName TSElement::getNodeName() const {
 
 TSValue TSElement::getAttribute(TSName name) const {
   for (const TSAttribute& attribute : attributes_) {
-    if (attribute.namespaceUri.isEmpty() && attribute.localName == name) return attribute.value;
+    if (attribute.namespaceUri.isEmpty() && attribute.localName == name) {
+      return attribute.getValue();
+    }
   }
   return {};
 }
@@ -127,7 +164,7 @@ TSValue TSElement::getAttribute(TSName name) const {
 TSValue TSElement::getAttributeNS(TSName namespaceUri, TSName localName) const {
   for (const TSAttribute& attribute : attributes_) {
     if (attribute.namespaceUri == namespaceUri && attribute.localName == localName) {
-      return attribute.value;
+      return attribute.getValue();
     }
   }
   return {};
@@ -138,11 +175,11 @@ void TSElement::setAttributeNS(TSName namespaceUri, TSName prefix, TSName localN
   for (TSAttribute& attribute : attributes_) {
     if (attribute.namespaceUri == namespaceUri && attribute.localName == localName) {
       attribute.prefix = prefix;
-      attribute.value = value;
+      attribute.utf8Value = toUtf8(value.toString());
       return;
     }
   }
-  attributes_.push_back({namespaceUri, prefix, localName, value});
+  attributes_.push_back({namespaceUri, prefix, localName, toUtf8(value.toString())});
 }
 
 }  // namespace Tessera

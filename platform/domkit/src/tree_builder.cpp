@@ -42,25 +42,23 @@ void TSTreeBuilder::startElement() {
     element =
         new TSElement(document_, reader_.namespaceUri(), reader_.prefix(), reader_.localName());
   }
-  reader_.forEachAttribute([&](TSName ns, TSName prefix, TSName local, const TSValue& value) {
-    element->setAttributeNS(ns, prefix, local, value);
-  });
+  reader_.forEachAttribute([&]() -> TSAttribute& { return element->addAttribute(); });
   element->loaded_ = false;
   TSNode* parent = open_.size() == 1 ? outerParent_ : top();
-  parent->appendChild(element);
-  open_.emplace_back(std::move(element));
+  open_.emplace_back(element);
+  parent->linkLastChild(std::move(element));
 }
 
 void TSTreeBuilder::appendText() {
   TSNode* parent = open_.size() == 1 ? outerParent_ : top();
   if (open_.size() == 1 && parent == document_) return;  // text outside the root element
-  icu::UnicodeString text = reader_.text();
+  std::string_view text = reader_.utf8Text();
   TSNode* last = parent->lastChild_;
   if (last != nullptr && last->getNodeType() == TSNode::NodeType::Text) {
-    static_cast<TSText*>(last)->appendData(text);
+    static_cast<TSText*>(last)->appendUtf8(text);
     return;
   }
-  parent->appendChild(TSPtr<TSNode>(new TSText(document_, text)));
+  parent->linkLastChild(TSPtr<TSNode>(new TSText(document_, text)));
 }
 
 void TSTreeBuilder::finish() {

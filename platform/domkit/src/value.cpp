@@ -7,6 +7,7 @@
 namespace Tessera {
 
 TSValue::TSValue(const icu::UnicodeString& text) : storage_(text) {}
+TSValue::TSValue(icu::UnicodeString&& text) : storage_(std::move(text)) {}
 TSValue::TSValue(const char16_t* text) : storage_(icu::UnicodeString(text)) {}
 TSValue::TSValue(std::int64_t number) : storage_(number) {}
 TSValue::TSValue(double number) : storage_(number) {}

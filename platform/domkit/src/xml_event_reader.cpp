@@ -1,5 +1,6 @@
 #include "xml_event_reader.h"
 
+#include <cstdint>
 #include <mutex>
 
 #include <libxml/parser.h>
@@ -12,7 +13,8 @@ namespace {
 
 // Loads of external resources are refused while one of our readers is working on this thread;
 // other users of libxml2 in the process keep the loader they had.
-thread_local int readersWorking = 0;
+// Initial-exec: the counter changes on every event, and the general model costs a call each time.
+thread_local int readersWorking __attribute__((tls_model("initial-exec"))) = 0;
 xmlExternalEntityLoader previousLoader = nullptr;
 
 xmlParserInputPtr refuseWhileReading(const char* url, const char* id, xmlParserCtxtPtr context) {
@@ -38,9 +40,22 @@ struct WorkingGuard {
 // loading or default attributes, no XInclude, no relaxed size limits (XML_PARSE_HUGE).
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOWARNING;
 
+// Most text in package XML is ASCII: widen it directly and leave the rest to ICU.
 icu::UnicodeString fromUtf8(const xmlChar* text) {
   if (text == nullptr) return {};
-  return icu::UnicodeString::fromUTF8(reinterpret_cast<const char*>(text));
+  std::size_t length = 0;
+  while (text[length] != 0 && text[length] < 0x80)
+    ++length;
+  if (text[length] != 0 || length > 0x7FFFFFFF) {
+    return icu::UnicodeString::fromUTF8(reinterpret_cast<const char*>(text));
+  }
+  icu::UnicodeString wide;
+  char16_t* buffer = wide.getBuffer(int32_t(length));
+  if (buffer == nullptr) return {};
+  for (std::size_t i = 0; i < length; ++i)
+    buffer[i] = text[i];
+  wide.releaseBuffer(int32_t(length));
+  return wide;
 }
 
 }  // namespace
@@ -105,8 +120,9 @@ XmlEventReader::Event XmlEventReader::next() {
   WorkingGuard working;
   for (;;) {
     int status = xmlTextReaderRead(reader_);
-    if (status < 0) return fail("the XML is not well-formed");
-    if (!fault_.empty()) return fail(fault_);
+    // The reader parses ahead of the node it reports, so an error it has already met is only
+    // acted on once the nodes before it have been delivered.
+    if (status < 0) return fail(fault_.empty() ? "the XML is not well-formed" : fault_);
     if (status == 0) {
       finished_ = true;
       return finalEvent_ = Event::End;
@@ -121,9 +137,7 @@ XmlEventReader::Event XmlEventReader::readNode() {
     case XML_READER_TYPE_ELEMENT:
       return startElement();
     case XML_READER_TYPE_END_ELEMENT:
-      namespaceUri_ = nameOf(xmlTextReaderConstNamespaceUri(reader_));
-      prefix_ = nameOf(xmlTextReaderConstPrefix(reader_));
-      localName_ = nameOf(xmlTextReaderConstLocalName(reader_));
+      readNames();
       depth_ = xmlTextReaderDepth(reader_) + 1;
       return Event::EndElement;
     case XML_READER_TYPE_TEXT:
@@ -144,40 +158,74 @@ XmlEventReader::Event XmlEventReader::readNode() {
 XmlEventReader::Event XmlEventReader::startElement() {
   depth_ = xmlTextReaderDepth(reader_) + 1;
   if (depth_ > kMaxDepth) return fail("elements are nested too deeply");
-  namespaceUri_ = nameOf(xmlTextReaderConstNamespaceUri(reader_));
-  prefix_ = nameOf(xmlTextReaderConstPrefix(reader_));
-  localName_ = nameOf(xmlTextReaderConstLocalName(reader_));
+  readNames();
   pendingEnd_ = xmlTextReaderIsEmptyElement(reader_) == 1;
   return Event::StartElement;
 }
 
-TSName XmlEventReader::nameOf(const xmlChar* interned) {
-  if (interned == nullptr) return TSName();
-  auto [found, inserted] = names_.try_emplace(interned);
-  if (inserted) {
-    found->second = TSNameTable::getSharedNameEnumUtf8(reinterpret_cast<const char*>(interned));
+void XmlEventReader::readNames() {
+  xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
+  if (node == nullptr) {
+    namespaceUri_ = prefix_ = localName_ = TSName();
+    return;
   }
-  return found->second;
+  namespaceUri_ = nameOf(node->ns != nullptr ? node->ns->href : nullptr, node->doc);
+  prefix_ = nameOf(node->ns != nullptr ? node->ns->prefix : nullptr, node->doc);
+  localName_ = nameOf(node->name, node->doc);
+}
+
+TSName XmlEventReader::nameOf(const xmlChar* text, const _xmlDoc* document) {
+  if (text == nullptr) return TSName();
+  // Names sit a few bytes apart in libxml2's dictionary: spread neighbours over the slots.
+  std::uint64_t address = reinterpret_cast<std::uintptr_t>(text);
+  NameSlot& slot = nameSlots_[(address * 0x9E3779B97F4A7C15ull) >> 56];
+  const char* chars = reinterpret_cast<const char*>(text);
+  if (slot.key == text && (slot.inDictionary || slot.text == chars)) return slot.name;
+  slot.key = text;
+  slot.text = chars;
+  // Dictionary strings live as long as the reader, so their address alone identifies them.
+  slot.inDictionary =
+      document != nullptr && document->dict != nullptr && xmlDictOwns(document->dict, text) == 1;
+  slot.name = TSNameTable::getSharedNameEnumUtf8(slot.text);
+  return slot.name;
 }
 
 icu::UnicodeString XmlEventReader::text() const {
   return fromUtf8(xmlTextReaderConstValue(reader_));
 }
 
-bool XmlEventReader::moveToNextAttribute() {
-  while (xmlTextReaderMoveToNextAttribute(reader_) == 1) {
-    if (xmlTextReaderIsNamespaceDecl(reader_) != 1) return true;
-  }
-  xmlTextReaderMoveToElement(reader_);
-  return false;
+std::string_view XmlEventReader::utf8Text() const {
+  const xmlChar* text = xmlTextReaderConstValue(reader_);
+  return text != nullptr ? std::string_view(reinterpret_cast<const char*>(text))
+                         : std::string_view();
 }
 
-void XmlEventReader::readAttribute(TSName& namespaceUri, TSName& prefix, TSName& localName,
-                                   TSValue& value) {
-  namespaceUri = nameOf(xmlTextReaderConstNamespaceUri(reader_));
-  prefix = nameOf(xmlTextReaderConstPrefix(reader_));
-  localName = nameOf(xmlTextReaderConstLocalName(reader_));
-  value = TSValue(fromUtf8(xmlTextReaderConstValue(reader_)));
+const _xmlAttr* XmlEventReader::firstAttribute() const {
+  xmlNodePtr node = xmlTextReaderCurrentNode(reader_);
+  return node != nullptr && node->type == XML_ELEMENT_NODE ? node->properties : nullptr;
+}
+
+const _xmlAttr* XmlEventReader::nextAttribute(const _xmlAttr* attribute) {
+  return attribute->next;
+}
+
+void XmlEventReader::readAttribute(const _xmlAttr* attribute, TSAttribute& result) {
+  result.namespaceUri =
+      nameOf(attribute->ns != nullptr ? attribute->ns->href : nullptr, attribute->doc);
+  result.prefix =
+      nameOf(attribute->ns != nullptr ? attribute->ns->prefix : nullptr, attribute->doc);
+  result.localName = nameOf(attribute->name, attribute->doc);
+  const xmlNode* value = attribute->children;
+  if (value == nullptr) {
+    result.utf8Value.clear();
+  } else if (value->next == nullptr && value->type == XML_TEXT_NODE) {
+    result.utf8Value.assign(
+        value->content != nullptr ? reinterpret_cast<const char*>(value->content) : "");
+  } else {  // several pieces: let libxml2 join them
+    xmlChar* joined = xmlNodeListGetString(attribute->doc, value, 1);
+    result.utf8Value.assign(joined != nullptr ? reinterpret_cast<const char*>(joined) : "");
+    xmlFree(joined);
+  }
 }
 
 }  // namespace Tessera

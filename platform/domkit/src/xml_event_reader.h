@@ -5,15 +5,19 @@
 
 #include <istream>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include <unicode/unistr.h>
 
 #include "tessera/ts_name.h"
+#include "tessera/ts_node.h"
 #include "tessera/ts_value.h"
 
 struct _xmlTextReader;
 struct _xmlError;
+struct _xmlAttr;
+struct _xmlDoc;
 
 namespace Tessera {
 
@@ -38,8 +42,15 @@ class XmlEventReader {
   TSName prefix() const { return prefix_; }
   TSName localName() const { return localName_; }
   icu::UnicodeString text() const;
-  template <class Visit>
-  void forEachAttribute(Visit&& visit);
+  std::string_view utf8Text() const;
+  // place() returns the TSAttribute to fill for the next attribute.
+  template <class Place>
+  void forEachAttribute(Place&& place) {
+    for (const _xmlAttr* attribute = firstAttribute(); attribute != nullptr;
+         attribute = nextAttribute(attribute)) {
+      readAttribute(attribute, place());
+    }
+  }
 
   const std::string& fault() const { return fault_; }
 
@@ -47,9 +58,11 @@ class XmlEventReader {
   Event readNode();
   Event startElement();
   Event fail(const std::string& message);
-  TSName nameOf(const unsigned char* interned);
-  bool moveToNextAttribute();
-  void readAttribute(TSName& namespaceUri, TSName& prefix, TSName& localName, TSValue& value);
+  void readNames();
+  TSName nameOf(const unsigned char* text, const _xmlDoc* document);
+  const _xmlAttr* firstAttribute() const;
+  static const _xmlAttr* nextAttribute(const _xmlAttr* attribute);
+  void readAttribute(const _xmlAttr* attribute, TSAttribute& result);
   static void onError(void* self, ::_xmlError* error);
   static int readInput(void* self, char* buffer, int length);
 
@@ -62,19 +75,17 @@ class XmlEventReader {
   int depth_ = 0;
   TSName namespaceUri_, prefix_, localName_;
   std::string fault_;
-  // libxml2 interns names in the reader's dictionary, so a name's address identifies it for the
-  // reader's lifetime: each distinct name is converted and interned once.
-  std::unordered_map<const unsigned char*, TSName> names_;
+  // Names are read straight from libxml2's nodes and remembered by address in a small
+  // direct-mapped cache, so each distinct name is converted and interned about once. An address
+  // can be reused for another string once libxml2 frees a node, so a hit also compares the text.
+  struct NameSlot {
+    const unsigned char* key = nullptr;
+    std::string text;
+    TSName name;
+    bool inDictionary = false;
+  };
+  static constexpr std::size_t kNameSlots = 256;  // the top 8 bits of the address hash
+  std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(kNameSlots);
 };
-
-template <class Visit>
-void XmlEventReader::forEachAttribute(Visit&& visit) {
-  TSName namespaceUri, prefix, localName;
-  TSValue value;
-  while (moveToNextAttribute()) {
-    readAttribute(namespaceUri, prefix, localName, value);
-    if (!localName.isEmpty()) visit(namespaceUri, prefix, localName, value);
-  }
-}
 
 }  // namespace Tessera

@@ -42,10 +42,6 @@ std::vector<char> readAll(std::istream* stream) {
   return bytes;
 }
 
-icu::UnicodeString attributeText(const TSValue& value) {
-  return value.toString();
-}
-
 }  // namespace
 
 // ---- entries ----
@@ -139,13 +135,16 @@ TSRelationship readRelationship(XmlEventReader& reader, const icu::UnicodeString
   static const TSName kTarget = TSNameTable::getSharedNameEnum(u"Target");
   static const TSName kTargetMode = TSNameTable::getSharedNameEnum(u"TargetMode");
   TSRelationship relationship;
-  reader.forEachAttribute([&](TSName ns, TSName, TSName local, const TSValue& value) {
-    if (!ns.isEmpty()) return;
-    if (local == kId) relationship.id = attributeText(value);
-    if (local == kType) relationship.type = attributeText(value);
-    if (local == kTarget) relationship.target = attributeText(value);
-    if (local == kTargetMode) relationship.targetMode = attributeText(value);
-  });
+  std::vector<TSAttribute> attributes;
+  reader.forEachAttribute([&]() -> TSAttribute& { return attributes.emplace_back(); });
+  for (const TSAttribute& attribute : attributes) {
+    if (!attribute.namespaceUri.isEmpty()) continue;
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(attribute.utf8Value);
+    if (attribute.localName == kId) relationship.id = text;
+    if (attribute.localName == kType) relationship.type = text;
+    if (attribute.localName == kTarget) relationship.target = text;
+    if (attribute.localName == kTargetMode) relationship.targetMode = text;
+  }
   if (relationship.targetMode.isEmpty()) relationship.targetMode = kInternal;
   if (relationship.targetMode == kInternal) {
     relationship.target = resolvePartName(sourcePart, relationship.target);

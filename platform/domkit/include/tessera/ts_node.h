@@ -3,6 +3,8 @@
 // loaded are parsed on demand when the tree is walked (see TSDocument).
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <unicode/unistr.h>
@@ -60,6 +62,7 @@ class DOMKIT_API TSNode : public TSObject {
   friend class TSDocument;
   friend class TSTreeBuilder;
   bool loadMoreOf(const TSNode* waiting) const;
+  TSNode* linkLastChild(TSPtr<TSNode>&& child);
 
   TSDocument* owner_;
   TSNode* parent_ = nullptr;
@@ -70,9 +73,12 @@ class DOMKIT_API TSNode : public TSObject {
   bool loaded_ = true;
 };
 
+// Text is kept as the parser delivers it (UTF-8) and widened when asked for: most text of a large
+// part is walked past and never read.
 class DOMKIT_API TSText : public TSNode {
  public:
   TSText(TSDocument* ownerDocument, const icu::UnicodeString& text);
+  TSText(TSDocument* ownerDocument, std::string_view utf8);
   ~TSText() override;
 
   TSTypeID getTypeID() const override { return kTSTextTypeID; }
@@ -80,19 +86,23 @@ class DOMKIT_API TSText : public TSNode {
   const char* getTypeName() const override { return "TSText"; }
 
   NodeType getNodeType() const override { return NodeType::Text; }
-  icu::UnicodeString getTextContent() const override { return text_; }
-  const icu::UnicodeString& getData() const { return text_; }
-  void appendData(const icu::UnicodeString& text) { text_.append(text); }
+  icu::UnicodeString getTextContent() const override { return getData(); }
+  icu::UnicodeString getData() const;
+  void appendData(const icu::UnicodeString& text);
+  void appendUtf8(std::string_view utf8) { utf8_.append(utf8); }
 
  private:
-  icu::UnicodeString text_;
+  std::string utf8_;
 };
 
-struct TSAttribute {
+// An attribute's value is text; it is kept in UTF-8 for the same reason as TSText's.
+struct DOMKIT_API TSAttribute {
   TSName namespaceUri;
   TSName prefix;
   TSName localName;
-  TSValue value;
+  std::string utf8Value;
+
+  TSValue getValue() const;  // a string value
 };
 
 class DOMKIT_API TSElement : public TSNode {
@@ -120,6 +130,11 @@ class DOMKIT_API TSElement : public TSNode {
   virtual TSValue getAttributeNS(TSName namespaceUri, TSName localName) const;
   // Adds the attribute, or replaces the value of the one with the same namespace and local name.
   void setAttributeNS(TSName namespaceUri, TSName prefix, TSName localName, const TSValue& value);
+  // A new, empty attribute for the loader to fill: names read from XML are already unique.
+  TSAttribute& addAttribute() {
+    if (attributes_.empty()) attributes_.reserve(4);  // one allocation for most elements
+    return attributes_.emplace_back();
+  }
   const std::vector<TSAttribute>& getAttributes() const { return attributes_; }
 
  private:

@@ -20,6 +20,7 @@ class DOMKIT_API TSValue {
 
   TSValue() = default;
   TSValue(const icu::UnicodeString& text);
+  TSValue(icu::UnicodeString&& text);
   TSValue(const char16_t* text);
   explicit TSValue(std::int64_t number);
   explicit TSValue(double number);
