@@ -12,7 +12,7 @@ using namespace sheetmill;
 
 constexpr size_t kIdTableStep = 64;
 constexpr uint8_t kOutsideBlock = 1;  // the depth a block returns to when it ends
-constexpr uint8_t kSheetLevel = 2, kColumnLevel = 3, kRowLevel = 4;
+constexpr uint8_t kSheetLevel = 2, kRowLevel = 4;  // columns between them
 constexpr int kFileVersion97 = 33;  // 16-bit run lengths
 
 // Runs registered under an id while a block is read; FMTREF attaches them elsewhere.
@@ -78,6 +78,8 @@ void FreeRuns(FormatRuns& runs) {
 
 // The state of one block being read.
 struct BlockReader {
+  explicit BlockReader(FilterContext& blockContext) : context(blockContext) {}
+
   FilterContext& context;
   FormatRuns runs;
   IdTable ids;
@@ -167,7 +169,7 @@ int HandleCellFormat(BlockReader& reader) {
 // Reads the nested block after the record that opened it; the block ends with the first
 // record back at depth 1 after its deeper records (that record belongs to the block).
 int ReadFormatBlock(FilterContext& context, FormatRuns& target, int (*handle)(BlockReader&)) {
-  BlockReader reader{context};
+  BlockReader reader(context);
   ResetLoopGuard(context);
   int status = NextRecord(context);
   bool wentDeeper = false;

@@ -78,26 +78,23 @@ struct Decoder {
   void append(uint8_t byte) {
     if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
   }
-  bool flush(int code) {
+  // Characters of the single-byte groups were mapped to Latin-1; those of the double-byte
+  // groups keep their bytes, which are in the locale's encoding like plain text.
+  int pieceCode() const { return group >= 0x01 && group <= 0x0F ? kLatin1 : kLocaleCharset; }
+  bool flush() {
     if (collected == 0) return true;
-    status = WritePiece(context, context.piece, collected, code);
+    status = WritePiece(context, context.piece, collected, pieceCode());
     collected = 0;
     return status == kStatusOk;
   }
-  // Entering a character group ends the piece before it.
+  // A change of character group ends the piece before it.
   bool enterGroup(uint8_t groupByte) {
     if (groupByte == group) return true;
-    bool ok = flush(kLocaleCharset);
+    bool ok = flush();
     group = groupByte;
     return ok;
   }
-  // A plain character after group characters ends their piece, which is Latin-1.
-  bool leaveGroup() {
-    if (group == 0) return true;
-    bool ok = flush(kLatin1);
-    group = 0;
-    return ok;
-  }
+  bool leaveGroup() { return enterGroup(0); }
 };
 
 // Decodes one character at text[at]; returns the bytes it took, or 0 at the end of the text.
@@ -152,7 +149,7 @@ int EmitText(FilterContext& context) {
     if (taken == 0) break;
     at += taken;
   }
-  decoder.flush(decoder.group ? kLatin1 : kLocaleCharset);
+  decoder.flush();
   return decoder.status;
 }
 

@@ -7,6 +7,7 @@
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/byte_writer.h"
+#include "support/format_records.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
 

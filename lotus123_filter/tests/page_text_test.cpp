@@ -1,0 +1,82 @@
+// One page (sheet) at a time, and the page count.
+#include <gtest/gtest.h>
+
+#include "support/filter_run.h"
+#include "support/format_records.h"
+#include "sheetmill_fixtures/bento.h"
+
+namespace {
+
+using namespace gridquill_test;
+using fixtures::Cell;
+using fixtures::Lotus123File;
+
+fixtures::Bytes ThreeSheets() {
+  Lotus123Stream stream;
+  stream.bof().sheetName("One").sheetName("Two").sheetName("Three");
+  stream.label(Cell("A1"), "a1").label(Cell("C3", 1), "c3").label(Cell("E3", 1), "e3");
+  stream.label(Cell("D4", 1), "d4").blockEnd(Lotus123Stream::kSheetDataId).eof();
+  return Lotus123File(stream.bytes());
+}
+
+TEST(PageText, PageZeroOnlyCounts) {
+  int page = 0;
+  TextRun run = RunPage(ThreeSheets(), page);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(page, 3);
+  EXPECT_FALSE(run.targetExists);
+}
+
+TEST(PageText, PagesBeyondTheCount) {
+  for (int wanted : {4, 1000, -1}) {
+    int page = wanted;
+    TextRun run = RunPage(ThreeSheets(), page);
+    EXPECT_EQ(run.status, 3000) << wanted;
+    EXPECT_EQ(page, 3) << wanted;
+    EXPECT_FALSE(run.targetExists) << wanted;
+  }
+}
+
+TEST(PageText, APageStartsAtItsFirstUsedRowAndColumn) {
+  int page = 2;
+  TextRun run = RunPage(ThreeSheets(), page);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(page, 3);
+  EXPECT_EQ(run.text, "\"Two\"\r\n\"c3\",,\"e3\"\r\n\"d4\"\r\n");
+  page = 2;
+  EXPECT_EQ(RunPage(ThreeSheets(), page, Options(sheetmill::kFlagCompactRows)).text,
+            "\"Two\"\r\n\"c3\",\"e3\"\r\n\"d4\"\r\n");
+}
+
+TEST(PageText, TextBoxesBelongToThePageOfThePrecedingSheetName) {
+  Lotus123Stream stream;
+  stream.bof().sheetName("One");
+  AppendTextBox(stream, "", "", {"first"});
+  stream.sheetName("Two");
+  AppendTextBox(stream, "", "", {"second"});
+  stream.eof();
+  int page = 2;
+  TextRun run = RunPage(Lotus123File(stream.bytes()), page);
+  EXPECT_EQ(run.text, "\"Two\"\r\n\"second\"\r\n");
+}
+
+TEST(PageText, ASheetWithoutCellsGivesItsNameOnly) {
+  int page = 3;
+  TextRun run = RunPage(ThreeSheets(), page);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.text, "\"Three\"\r\n");
+  page = 3;
+  TextRun streamed = RunPageStream(ThreeSheets(), page);
+  EXPECT_EQ(streamed.text, "\"Three\"");
+}
+
+TEST(PageText, ThePrintBlockIsWrittenOnEveryPage) {
+  Lotus123Stream stream;
+  stream.bof().sheetName("One").sheetName("Two").label(Cell("A1", 1), "x");
+  stream.blockBegin(Lotus123Stream::kPrintBlockId).record(kPrintText, PrintTextBody("Head"));
+  stream.blockEnd(Lotus123Stream::kPrintBlockId).eof();
+  int page = 2;
+  EXPECT_EQ(RunPage(Lotus123File(stream.bytes()), page).text, "\"Two\"\r\n\"x\"\r\n\"Head\"\r\n");
+}
+
+}  // namespace
