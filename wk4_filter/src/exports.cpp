@@ -53,7 +53,7 @@ void Remember(FilterContext& context, const ExtractOptions* options, const Local
   context.localeCode = locale->localeCode;
   context.callback = callback;
   // Names of up to 35 characters; a longer one is cut and then refused by the converter.
-  size_t length = strnlen(options->encodingName, kEncodingNameSize - 1);
+  size_t length = ::strnlen(options->encodingName, kEncodingNameSize - 1);
   std::memcpy(context.targetEncoding, options->encodingName, length);
   context.targetEncoding[length] = '\0';
 }
@@ -112,6 +112,11 @@ int CloseSource(FilterContext& context) {
 
 // The end of every call: release, close, drop a target that holds nothing worth keeping.
 int FinishCall(FilterContext& context, int status, const CallLines& lines) {
+  // Text gathered but not yet written counts like any write: its failure is the call's.
+  int flushed = context.output ? FlushOutput(context) : kStatusOk;
+  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
+    status = flushed;
+  }
   int released = ReleaseContext(context);
   int closed = CloseSource(context);
   if (status == kStatusOk) status = released != kStatusOk ? released : closed;

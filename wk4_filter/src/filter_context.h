@@ -22,6 +22,7 @@ inline constexpr size_t kConvertedBufferSize = 4 * kTextBufferSize + 16;
 inline constexpr size_t kSheetCount = 256;
 inline constexpr size_t kSheetNameSize = 16;
 inline constexpr size_t kEncodingNameSize = 36;
+inline constexpr size_t kOutputBufferSize = 32768;
 
 struct FilterContext {
   // --- The call ---------------------------------------------------------------------------
@@ -49,9 +50,12 @@ struct FilterContext {
   size_t convertedLength = 0;
   uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
   uint64_t totalWritten = 0;
+  uint8_t* output = nullptr;  // kOutputBufferSize bytes gathered before they are written
+  size_t outputUsed = 0;
   char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
   bool sourceMultiByte = false;
   int sourceCharsetId = 0;
+  bool asciiPassesThrough = false;  // ASCII chunks need no converter in this call's target
 
   // --- Layout -----------------------------------------------------------------------------
   uint8_t lastSheet = 0;  // from the first BOF

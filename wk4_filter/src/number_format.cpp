@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,14 @@ constexpr double kLargest = 1e100;
 constexpr double kGeneralLimit = 1e15;
 constexpr int kGeneralDigits = 15;
 constexpr int kLastSerial = 73051;  // 1 January 2100, beyond the calendar's leap-year rule
+
+// Whole numbers below 1e15 are exact in a long long; they are the common case and need no
+// floating-point printing.
+void WholeNumber(double x, NumberText& out) {
+  auto [end, error] = std::to_chars(out.text, out.text + kNumberTextSize - 1, (long long)x);
+  *end = '\0';
+  out.length = size_t(end - out.text);
+}
 
 void SetText(NumberText& out, int length) {
   out.length = length < 0 ? 0 : std::min<size_t>(size_t(length), kNumberTextSize - 1);
@@ -133,10 +142,7 @@ void General(double x, uint16_t localeCode, NumberText& out) {
     if (e) TrimZeros(out.text, out.length, size_t(e - out.text), kGeneralDigits);
     return;
   }
-  if (x == std::floor(x)) {
-    SetText(out, std::snprintf(out.text, kNumberTextSize, "%.0f", x));
-    return;
-  }
+  if (x == std::floor(x)) return WholeNumber(x == 0 ? 0 : x, out);
   int integerDigits = 0;
   double whole = std::floor(x);
   if (whole != 0) {
@@ -199,7 +205,7 @@ void FormatNumber(double x, const FormatEntry* format, const NumberSettings& set
   int digits = format->digits();
   switch (format->kind()) {
     case kFixed:
-      if (digits == 0) x = std::floor(x + 0.5);
+      if (digits == 0 && magnitude < kGeneralLimit) return WholeNumber(std::floor(x + 0.5), out);
       return SetText(out, std::snprintf(out.text, kNumberTextSize, "%.*f", digits, x));
     case kScientific:
       return Scientific(x, digits, settings.localeCode, out);

@@ -100,15 +100,14 @@ void SettleSourceCharset(FilterContext& context) {
   context.sourceCharsetId = CharsetId(context.sourceCharset);
 }
 
-int Convert(FilterContext& context) {
+int Convert(FilterContext& context, bool firstChunk) {
   ConverterSettings settings{};
   settings.byteOrder = context.options->byteOrder;
-  settings.firstChunk = context.firstChunkConverted ? 0 : 1;
+  settings.firstChunk = firstChunk ? 1 : 0;
   settings.enabled = 1;
   if (std::strcmp(context.targetEncoding, "ISO-8859-1") == 0) settings.replacement = '?';
   settings.enabledToo = 1;
   settings.outputForm = sheetmill::OutputFormSelector(context.flags);
-  context.firstChunkConverted = true;
   ConverterJob job{};
   if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) return kStatusOtherError;
   SourceCharset source{};
@@ -131,12 +130,48 @@ int Convert(FilterContext& context) {
   return kStatusOk;
 }
 
-int Emit(FilterContext& context, const uint8_t* bytes, size_t length) {
+bool IsPlainAscii(const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t byte = bytes[i];
+    if ((byte < 0x20 || byte > 0x7E) && !IsLineControl(byte)) return false;
+  }
+  return true;
+}
+
+// Most chunks (separators, line breaks, numbers, plain labels) are ASCII. When the target spells
+// ASCII as ASCII, such a chunk converts to itself, and the converter can be skipped for it. One
+// conversion of every such character settles this per call.
+bool TargetKeepsAscii(FilterContext& context) {
+  size_t length = 0;
+  for (int byte = 0x20; byte <= 0x7E; ++byte)
+    context.text[length++] = uint8_t(byte);
+  for (uint8_t control : {'\t', '\n', '\r'})
+    context.text[length++] = control;
+  context.textLength = length;
+  if (Convert(context, false) != kStatusOk) return false;
+  return context.convertedLength == length &&
+         std::memcmp(context.converted, context.text, length) == 0;
+}
+
+int Deliver(FilterContext& context, const uint8_t* bytes, size_t length) {
+  if (length == 0) return kStatusOk;
   if (context.streaming) {
     return StreamWrite(context.stream, uint32_t(length), bytes) == -1 ? kStatusCantWrite
                                                                       : kStatusOk;
   }
   return FileWrite(bytes, 1, length, context.target) == length ? kStatusOk : kStatusCantWrite;
+}
+
+// Chunks are small (a separator, a number), so they are gathered and handed on in blocks.
+int Emit(FilterContext& context, const uint8_t* bytes, size_t length) {
+  if (context.outputUsed + length > kOutputBufferSize) {
+    int status = FlushOutput(context);
+    if (status != kStatusOk) return status;
+    if (length > kOutputBufferSize) return Deliver(context, bytes, length);
+  }
+  std::memcpy(context.output + context.outputUsed, bytes, length);
+  context.outputUsed += length;
+  return kStatusOk;
 }
 
 }  // namespace
@@ -145,10 +180,15 @@ int OpenWriter(FilterContext& context) {
   context.text = static_cast<uint8_t*>(MemAlloc(kScratchSize));
   context.converted = static_cast<uint8_t*>(MemAlloc(kConvertedBufferSize));
   context.conversionInput = static_cast<uint8_t*>(MemAlloc(kScratchSize));
-  if (!context.text || !context.converted || !context.conversionInput) return kStatusNoMemory;
+  context.output = static_cast<uint8_t*>(MemAlloc(kOutputBufferSize));
+  if (!context.text || !context.converted || !context.conversionInput || !context.output) {
+    return kStatusNoMemory;
+  }
   context.log.allocated("\nlpTextBuf", kScratchSize);
   context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
+  context.asciiPassesThrough = TargetKeepsAscii(context);
+  context.textLength = context.convertedLength = 0;
   return kStatusOk;
 }
 
@@ -158,7 +198,14 @@ void CloseWriter(FilterContext& context) {
   MemFree(context.text);
   MemFree(context.converted);
   MemFree(context.conversionInput);
-  context.text = context.converted = context.conversionInput = nullptr;
+  MemFree(context.output);
+  context.text = context.converted = context.conversionInput = context.output = nullptr;
+}
+
+int FlushOutput(FilterContext& context) {
+  int status = Deliver(context, context.output, context.outputUsed);
+  context.outputUsed = 0;
+  return status;
 }
 
 int ConvertChunk(FilterContext& context, bool quoteOff) {
@@ -168,7 +215,14 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
                                           quoteOff, escape, context.localeCode);
     std::swap(context.text, context.conversionInput);
   }
-  return Convert(context);
+  bool first = !context.firstChunkConverted;
+  context.firstChunkConverted = true;
+  if (!first && context.asciiPassesThrough && IsPlainAscii(context.text, context.textLength)) {
+    std::memcpy(context.converted, context.text, context.textLength);
+    context.convertedLength = context.textLength;
+    return kStatusOk;
+  }
+  return Convert(context, first);
 }
 
 int WriteChunk(FilterContext& context) {

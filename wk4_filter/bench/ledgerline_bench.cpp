@@ -1,0 +1,146 @@
+// How fast a large workbook converts to UTF-8, and how much memory the conversion takes.
+//
+//   ledgerline_bench                       the throughput benchmark on a generated ~50 MB file
+//   ledgerline_bench generate MB PATH      writes a generated workbook of about MB megabytes
+//   ledgerline_bench convert PATH          converts it once; prints seconds, MB/s, peak memory
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "format_records.h"
+#include "sheetmill/filter_exports.h"
+#include "sheetmill/records.h"
+#include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/record_stream.h"
+
+SHEETMILL_DECLARE_FILTER_EXPORTS
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::CellAddress;
+using fixtures::Wk4Stream;
+using namespace ledgerline_test;
+
+constexpr int kRowsPerSheet = 16000;  // the copied blocks reach row 16383
+constexpr int kBlockRows = 64;
+
+// The formats of one 64-row block; every other block of the sheet copies it.
+void FormatFirstBlock(Wk4Stream& stream, uint8_t sheet) {
+  Attributes(stream, 1, {{1, 43}, {2, 14}});
+  for (uint16_t row = 0; row < kBlockRows; ++row) {
+    RowFormats(stream, sheet, row,
+               {{Format(kGeneral, 0)},
+                {Format(kFixed, 2)},
+                {Format(kCurrency, 2), 0, uint16_t(1 + row % 2), 1},
+                {Format(kSpecial, 2)},
+                {Format(kPercent, 1)},
+                {Format(kComma, 0)}});
+  }
+  CopiedBlock(stream, sheet, 1, uint8_t(kRowsPerSheet / kBlockRows), sheet, 0);
+}
+
+void AddRow(Wk4Stream& stream, uint8_t sheet, uint16_t row, uint32_t seed) {
+  char label[32];
+  std::snprintf(label, sizeof label, "Item %u of sheet %u", seed, sheet);
+  stream.label(CellAddress{row, sheet, 0}, label);
+  stream.number(CellAddress{row, sheet, 1}, seed * 0.37);
+  stream.number(CellAddress{row, sheet, 2}, -1234.5 + seed % 5000);
+  stream.number(CellAddress{row, sheet, 3}, 30000 + seed % 15000);
+  stream.smallNumber(CellAddress{row, sheet, 4}, uint16_t((seed % 200) << 1));
+  stream.formula(CellAddress{row, sheet, 5}, seed * 1000.25);
+}
+
+fixtures::Bytes Workbook(size_t megabytes) {
+  const size_t wanted = megabytes << 20;
+  Wk4Stream stream;
+  stream.bof(255);
+  uint32_t seed = 1;
+  for (uint8_t sheet = 0; stream.size() < wanted && sheet < 255; ++sheet) {
+    stream.sheetName(sheet, "Sheet " + std::to_string(sheet));
+    FormatFirstBlock(stream, sheet);
+    for (uint16_t row = 0; row < kRowsPerSheet && stream.size() < wanted; ++row) {
+      AddRow(stream, sheet, row, seed++);
+    }
+  }
+  stream.eof();
+  Wk4Stream formats;
+  formats.bof().eof();
+  return fixtures::BentoBuilder()
+      .worksheet(fixtures::BentoBuilder::Worksheet::kWk3, stream.bytes())
+      .formatStream(formats.bytes())
+      .build();
+}
+
+int Convert(const fs::path& source, const fs::path& target) {
+  ExtractOptions options{};
+  std::strcpy(options.encodingName, "UTF-8");
+  options.flags = 0x08;
+  LocaleInfo locale{};
+  locale.localeCode = 1000;
+  return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
+}
+
+fs::path GeneratedWorkbook() {
+  static const fs::path path = [] {
+    fs::path file = fs::temp_directory_path() / "ledgerline-bench-50mb.wk4";
+    fixtures::Bytes bytes = Workbook(50);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+  }();
+  return path;
+}
+
+void BM_ConvertToUtf8(benchmark::State& state) {
+  fs::path source = GeneratedWorkbook();
+  fs::path target = fs::temp_directory_path() / "ledgerline-bench.txt";
+  for (auto _ : state) {
+    if (Convert(source, target) != 0) state.SkipWithError("conversion failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(source)));
+  fs::remove(target);
+}
+BENCHMARK(BM_ConvertToUtf8)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int Generate(size_t megabytes, const char* path) {
+  fixtures::Bytes bytes = Workbook(megabytes);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::printf("%zu bytes\n", bytes.size());
+  return 0;
+}
+
+int ConvertOnce(const char* path) {
+  fs::path target = fs::path(path).replace_extension(".txt");
+  auto start = std::chrono::steady_clock::now();
+  int status = Convert(path, target);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double megabytes = double(fs::file_size(path)) / (1 << 20);
+  std::printf("status %d, %.2f MB in %.3f s = %.1f MB/s, output %.1f MB, peak RSS %ld KB\n", status,
+              megabytes, seconds, megabytes / seconds,
+              double(fs::exists(target) ? fs::file_size(target) : 0) / (1 << 20), usage.ru_maxrss);
+  fs::remove(target);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "generate") == 0) {
+    return Generate(std::stoul(argv[2]), argv[3]);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
