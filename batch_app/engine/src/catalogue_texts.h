@@ -171,6 +171,11 @@ inline constexpr std::array kTexts = {
          u"出力フォルダー %1 を作成できません", u"无法创建输出文件夹 %1"},
     Text{M::kCliNoLotusInFolder, u"no Lotus files in this folder",
          u"このフォルダーには Lotus ファイルがありません", u"此文件夹中没有 Lotus 文件"},
+    Text{M::kTargetIsSource, u"The target would replace the source file itself.",
+         u"出力ファイルが元のファイルそのものを置き換えてしまいます。",
+         u"输出文件将替换源文件本身。"},
+    Text{M::kCliNoText, u"no text in %1; nothing written",
+         u"%1 にはテキストがないため、何も書き出しませんでした", u"%1 中没有文本，未写出任何内容"},
     Text{M::kCliPartialBudget, u"cut at the output budget: %1 -> %2",
          u"出力サイズの上限で打ち切りました: %1 -> %2", u"已在输出上限处截断：%1 -> %2"},
 };

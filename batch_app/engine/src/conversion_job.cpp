@@ -1,5 +1,6 @@
 #include "sheetmill/engine/conversion_job.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "sheetmill/status.h"
@@ -59,6 +60,17 @@ fs::path BuildOutputPath(const RunParameters& parameters, const fs::path& source
   fs::path target = FolderOf(parameters) / source.filename();
   target.replace_extension(".txt");
   return target;
+}
+
+std::string TimeSuffix(const std::tm& local) {
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, "_%04d%02d%02d_%02d%02d%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return suffix;
+}
+
+std::string TimeSuffixedName(const fs::path& source, const std::tm& local) {
+  return source.stem().string() + TimeSuffix(local) + ".txt";
 }
 
 int FillJob(const RunParameters& parameters, const fs::path& source, ConversionJob& job) {

@@ -62,6 +62,21 @@ std::string LoadMessageUtf8(MessageId id, size_t max) {
   return ToUtf8(LoadMessage(id, max));
 }
 
+std::string FormatMessageUtf8(MessageId id, std::initializer_list<std::string_view> arguments) {
+  std::string text = LoadMessageUtf8(id);
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t number = i + 1 < text.size() ? size_t(text[i + 1] - '1') : arguments.size();
+    if (text[i] == '%' && number < arguments.size()) {
+      result.append(arguments.begin()[number]);
+      ++i;
+    } else {
+      result.push_back(text[i]);
+    }
+  }
+  return result;
+}
+
 bool HasStatusMessage(int status) {
   return !StatusText(status).empty();
 }

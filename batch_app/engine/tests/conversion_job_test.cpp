@@ -87,3 +87,20 @@ TEST(RunParameters, StartWithTheRunsDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeSuffix, FormatsTheLocalTime) {
+  std::tm at{};
+  at.tm_year = 2013 - 1900;
+  at.tm_mon = 0;
+  at.tm_mday = 5;
+  at.tm_hour = 9;
+  at.tm_min = 30;
+  at.tm_sec = 0;
+  EXPECT_EQ(sheetmill::TimeSuffix(at), "_20130105_093000");
+  EXPECT_EQ(sheetmill::TimeSuffixedName("/in/Book1.123", at), "Book1_20130105_093000.txt");
+  EXPECT_EQ(sheetmill::TimeSuffixedName("/in/Budget", at), "Budget_20130105_093000.txt");
+}
+
+}  // namespace

@@ -133,3 +133,16 @@ TEST(Text, DamagedUtf8ComesOutWithReplacementCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Catalogue, ArgumentsFillTheirPlaces) {
+  sheetmill::SetMessageLanguage(sheetmill::kLanguageEnglish);
+  EXPECT_EQ(
+      sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliConverted, {"a b.wk4", "a b.txt"}),
+      "converted: a b.wk4 -> a b.txt");
+  EXPECT_EQ(sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliSummary, {"1", "2"}),
+            "1 converted, 2 failed, %3 skipped");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,12 @@ struct ConversionJob {
 // own name with ".txt", in the output folder.
 std::filesystem::path BuildOutputPath(const RunParameters& parameters,
                                       const std::filesystem::path& source);
+
+// "_%04d%02d%02d_%02d%02d%02d" of a local time: year, month, day, hour, minute, second.
+std::string TimeSuffix(const std::tm& local);
+// The output name of a source with the time suffix: its name without the extension, the
+// suffix, ".txt" (Book1.123 at 09:30:00 on 5 January 2013: Book1_20130105_093000.txt).
+std::string TimeSuffixedName(const std::filesystem::path& source, const std::tm& local);
 
 // Clears the job and fills it for one source. The parameters must outlive the job when the
 // operation is one of the older ones (their options point at the two names). Returns 0, or

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace sheetmill {
 
@@ -36,6 +38,7 @@ enum class MessageId : int {
   kOverwriteQuestion = 400,
   kSameFolderWarning,
   kNotConvertible,
+  kTargetIsSource,
   // Start-up.
   kMutexFailed = 500,
   kAlreadyRunning,
@@ -86,9 +89,9 @@ enum class MessageId : int {
   kCliSameTarget,
   kCliNoSuchPath,
   kCliCantCreateFolder,
-  kCliPageCount,
   kCliNoLotusInFolder,
   kCliPartialBudget,
+  kCliNoText,
   // Status texts: kStatusBase + the status code.
   kStatusBase = 100000,
 };
@@ -104,6 +107,8 @@ constexpr MessageId StatusMessage(int status) {
 // catalogue has no such text.
 std::u16string LoadMessage(MessageId id, size_t max = kMessageMax);
 std::string LoadMessageUtf8(MessageId id, size_t max = kMessageMax);
+// The text in UTF-8 with %1, %2, ... replaced by the arguments in order.
+std::string FormatMessageUtf8(MessageId id, std::initializer_list<std::string_view> arguments);
 // True when the catalogue holds a text for the status (0 and unknown codes have none).
 bool HasStatusMessage(int status);
 

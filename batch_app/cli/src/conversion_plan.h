@@ -1,0 +1,38 @@
+// Before anything converts: which files the paths name, whether each is a Lotus file a filter
+// reads, where its text goes, and what to do when that target exists already.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "convert_command.h"
+#include "sheetmill/engine/conversion_job.h"
+
+namespace sheetmill::cli {
+
+namespace fs = std::filesystem;
+
+struct PlannedFile {
+  fs::path source;
+  fs::path target;
+  std::string outputName;  // the time-suffixed name, or empty
+};
+
+struct Plan {
+  std::vector<PlannedFile> files;
+  size_t failed = 0;
+  size_t skipped = 0;
+};
+
+// Files named on the command line come as they are; folders give their Lotus files (not those
+// of sub-folders), sorted by name. Every refusal is reported on the console as it is found.
+Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console);
+
+// The folder a source's text goes to.
+fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source);
+
+}  // namespace sheetmill::cli

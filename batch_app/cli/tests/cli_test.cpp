@@ -1,0 +1,305 @@
+// The command line end to end: the built program run on real files and fixtures, its exit
+// status, its lines and the files it leaves.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/record_stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitStatus;
+  std::string out;
+  std::string err;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void Write(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    folder_ = fs::temp_directory_path() /
+              ("sheetmill-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  Outcome Run(const std::vector<std::string>& arguments, const fs::path& program = SHEETMILL_CLI) {
+    std::string command =
+        "cd " + Quoted(folder_.string()) + " && LANG=C LC_ALL= " + Quoted(program.string());
+    for (const auto& argument : arguments)
+      command += " " + Quoted(argument);
+    command += " >stdout.txt 2>stderr.txt </dev/null";
+    int status = std::system(command.c_str());
+    Outcome outcome{WEXITSTATUS(status), Read(folder_ / "stdout.txt"),
+                    Read(folder_ / "stderr.txt")};
+    fs::remove(folder_ / "stdout.txt");
+    fs::remove(folder_ / "stderr.txt");
+    return outcome;
+  }
+
+  // A copy of a real file in the test's folder, under the given name.
+  fs::path Real(const std::string& corpusFile, const std::string& name) {
+    fs::path source = fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / corpusFile;
+    if (!fs::exists(source)) return {};
+    fs::create_directories((folder_ / name).parent_path());
+    fs::copy_file(source, folder_ / name, fs::copy_options::overwrite_existing);
+    return folder_ / name;
+  }
+
+  fs::path folder_;
+};
+
+#define REQUIRE(path) \
+  if ((path).empty()) GTEST_SKIP() << "corpus missing"
+
+TEST_F(CommandLine, HelpAndUsageErrors) {
+  Outcome help = Run({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.out.find("convert"), std::string::npos);
+  EXPECT_NE(Run({"convert", "--help"}).out.find("--skip-existing"), std::string::npos);
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {},
+           {"convert"},
+           {"frobnicate"},
+           {"convert", "-e", "EBCDIC", "a.wk4"},
+           {"convert", "--overwrite", "--skip-existing", "a.wk4"},
+           {"convert", "-j", "0", "a.wk4"},
+           {"convert", "-s", "ab", "a.wk4"},
+           {"pages"},
+       }) {
+    EXPECT_EQ(Run(arguments).exitStatus, 2) << ::testing::PrintToString(arguments);
+  }
+}
+
+TEST_F(CommandLine, ListsTheSeventeenEncodings) {
+  Outcome listed = Run({"convert", "--list-encodings"});
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(Lines(listed.out).size(), 17u);
+  EXPECT_NE(listed.out.find("Shift_JIS-2004\n"), std::string::npos);
+}
+
+TEST_F(CommandLine, ConvertsRealFilesWithAwkwardNames) {
+  fs::path wk4 = Real("wk4/sheetjs-CRLFR9.WK4", "in/Haushalt März 2024.wk4");
+  fs::path lotus123 = Real("123/opf-testLotus123-lotusftp.123", "in/人口 data.123");
+  REQUIRE(wk4);
+  REQUIRE(lotus123);
+  Outcome converted = Run({"convert", "-o", "out put", "in"});
+  EXPECT_EQ(converted.exitStatus, 0) << converted.out << converted.err;
+  EXPECT_EQ(Lines(converted.out).size(), 2u);
+  EXPECT_NE(
+      converted.out.find("converted: in/Haushalt März 2024.wk4 -> out put/Haushalt März 2024.txt"),
+      std::string::npos);
+  EXPECT_NE(Read(folder_ / "out put/Haushalt März 2024.txt").find("\"Formula\""),
+            std::string::npos);
+  EXPECT_NE(Read(folder_ / "out put/人口 data.txt").find("PREFECTURE"), std::string::npos);
+  EXPECT_NE(converted.err.find("2 converted, 0 failed, 0 skipped"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(folder_ / "out put")) {
+    EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no partial files left
+  }
+}
+
+TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
+  fs::path good = Real("wk4/pyl-example.wk4", "mixed/good.wk4");
+  REQUIRE(good);
+  Real("wk1/pyl-example.wk1", "mixed/old.wk1");
+  Real("wk3/123elf-bug103-damaged.wk3", "damaged.wk3");
+  Write(folder_ / "mixed/notes.txt.wk4", "not a spreadsheet\n");
+  Write(folder_ / "fake.123", "not a spreadsheet either\n");
+  Outcome outcome =
+      Run({"convert", "-o", "out", "mixed", "fake.123", "missing.wk4", "damaged.wk3"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_NE(outcome.out.find("failed: fake.123: not a Lotus file"), std::string::npos);
+  EXPECT_NE(outcome.out.find("failed: missing.wk4: no such file or folder"), std::string::npos);
+  EXPECT_NE(outcome.out.find("failed: mixed/old.wk1: Lotus 1-2-3 V2 files cannot be converted"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("failed: damaged.wk3: "), std::string::npos);
+  EXPECT_EQ(outcome.out.find("notes"), std::string::npos);  // not a Lotus file: passed over
+  EXPECT_TRUE(fs::exists(folder_ / "out/good.txt"));
+  EXPECT_FALSE(fs::exists(folder_ / "out/damaged.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
+}
+
+TEST_F(CommandLine, ExistingTargetsAreReplacedOnlyWithConsent) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  struct Case {
+    std::vector<std::string> options;
+    int exitStatus;
+    bool replaced;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{}, 1, false, "failed: Book.wk4: ./Book.txt already exists; not replaced"},
+      {{"--skip-existing"}, 0, false, "skipped: Book.wk4: ./Book.txt already exists"},
+      {{"--overwrite"}, 0, true, "converted: Book.wk4 -> ./Book.txt"},
+  };
+  for (const Case& c : cases) {
+    Write(folder_ / "Book.txt", "old text");
+    std::vector<std::string> arguments = {"convert", "Book.wk4"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    Outcome outcome = Run(arguments);
+    EXPECT_EQ(outcome.exitStatus, c.exitStatus) << outcome.out;
+    EXPECT_NE(outcome.out.find(c.line), std::string::npos) << outcome.out;
+    EXPECT_EQ(Read(folder_ / "Book.txt") != "old text", c.replaced);
+  }
+}
+
+TEST_F(CommandLine, TwoSourcesNeverShareATargetNorReplaceThemselves) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "a/Book.wk4"));
+  Real("123/sheetjs-CRLFR9.123", "b/Book.123");
+  Real("wk4/sheetjs-crlfq9.wk4", "c/Sheet.txt");
+  Outcome outcome = Run({"convert", "-o", "out", "a/Book.wk4", "b/Book.123"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_NE(outcome.out.find("converted: a/Book.wk4 -> out/Book.txt"), std::string::npos);
+  EXPECT_NE(
+      outcome.out.find("failed: b/Book.123: another file of this run also writes out/Book.txt"),
+      std::string::npos);
+  Outcome itself = Run({"convert", "--overwrite", "c/Sheet.txt"});
+  EXPECT_EQ(itself.exitStatus, 1);
+  EXPECT_NE(itself.out.find("would replace the source"), std::string::npos);
+  EXPECT_EQ(fs::file_size(folder_ / "c/Sheet.txt"), 2720u);
+}
+
+TEST_F(CommandLine, OptionsReachTheText) {
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
+  Outcome plain = Run({"convert", "-o", "plain", "Book.wk4"});
+  ASSERT_EQ(plain.exitStatus, 0) << plain.out;
+  Outcome shaped = Run({"convert", "-o", "shaped", "-s", ";", "--unquoted", "Book.wk4"});
+  ASSERT_EQ(shaped.exitStatus, 0) << shaped.out;
+  EXPECT_NE(Read(folder_ / "plain/Book.txt").find("\"Normal\",\"abc"), std::string::npos);
+  EXPECT_NE(Read(folder_ / "shaped/Book.txt").find("\r\nNormal;abc"), std::string::npos);
+  Outcome utf16 = Run({"convert", "-o", "utf16", "-e", "UTF-16", "-b", "little", "Book.wk4"});
+  ASSERT_EQ(utf16.exitStatus, 0);
+  EXPECT_EQ(Read(folder_ / "utf16/Book.txt").substr(0, 2), "\xFF\xFE");
+}
+
+TEST_F(CommandLine, TheBudgetCutsTheTextAndKeepsIt) {
+  REQUIRE(Real("123/opf-testLotus123-lotusftp.123", "Big.123"));
+  Outcome outcome = Run({"convert", "-o", "out", "--budget", "10", "Big.123"});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.out;
+  EXPECT_NE(outcome.out.find("cut at the output budget: Big.123 -> out/Big.txt"),
+            std::string::npos);
+  EXPECT_LE(fs::file_size(folder_ / "out/Big.txt"), 10u);
+}
+
+TEST_F(CommandLine, TheTimeSuffixNamesTheTarget) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "Book1.wk4"));
+  Outcome outcome = Run({"convert", "-t", "-o", "out", "Book1.wk4"});
+  EXPECT_EQ(outcome.exitStatus, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ / "out")) {
+    names.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(Book1_\d{8}_\d{6}\.txt)"))) << names[0];
+}
+
+TEST_F(CommandLine, ParallelConversionsGiveTheSameFiles) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "many/seed.wk4"));
+  for (int i = 0; i < 24; ++i) {
+    fs::copy_file(folder_ / "many/seed.wk4", folder_ / ("many/copy " + std::to_string(i) + ".wk4"));
+  }
+  Outcome one = Run({"convert", "-o", "one", "many"});
+  Outcome two = Run({"convert", "-j", "2", "-o", "two", "many"});
+  EXPECT_EQ(one.exitStatus, 0);
+  EXPECT_EQ(two.exitStatus, 0);
+  EXPECT_EQ(Lines(two.out).size(), 25u);
+  for (const auto& entry : fs::directory_iterator(folder_ / "one")) {
+    EXPECT_EQ(Read(entry.path()), Read(folder_ / "two" / entry.path().filename()));
+  }
+}
+
+TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  Write(folder_ / "taken", "a file, not a folder");
+  Outcome outcome = Run({"convert", "-o", "taken/out", "Book.wk4"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_NE(outcome.err.find("cannot create the output folder taken/out"), std::string::npos);
+}
+
+TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  fs::path build = fs::path(SHEETMILL_CLI).parent_path().parent_path();
+  fs::create_directories(folder_ / "alone/bin");
+  fs::create_directories(folder_ / "alone/lib");
+  fs::copy_file(SHEETMILL_CLI, folder_ / "alone/bin/sheetmill-cli");
+  for (const auto& entry : fs::directory_iterator(build / "lib")) {
+    std::string name = entry.path().filename().string();
+    if (name.starts_with("libledgerline") || name.starts_with("libgridquill")) continue;
+    if (entry.is_regular_file() || entry.is_symlink())
+      fs::copy(entry.path(), folder_ / "alone/lib" / name);
+  }
+  Outcome outcome = Run({"convert", "Book.wk4"}, folder_ / "alone/bin/sheetmill-cli");
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_NE(outcome.out.find("failed: Book.wk4: DllLoadFailed"), std::string::npos) << outcome.out;
+  EXPECT_FALSE(fs::exists(folder_ / "Book.txt"));
+}
+
+TEST_F(CommandLine, InfoPagesAndDetect) {
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
+  Real("123/opf-testLotus123-lotusftp.123", "Data.123");
+  Real("wk1/pyl-example.wk1", "Old.wk1");
+  Write(folder_ / "plain.txt", "hello");
+
+  Outcome info = Run({"info", "Book.wk4"});
+  EXPECT_EQ(info.exitStatus, 0);
+  EXPECT_NE(info.out.find("  Author: Sheet JS\n"), std::string::npos);
+  Outcome json = Run({"info", "--json", "Book.wk4", "plain.txt"});
+  EXPECT_EQ(json.exitStatus, 1);
+  EXPECT_NE(json.out.find("\"Author\": \"Sheet JS\""), std::string::npos);
+  EXPECT_NE(json.out.find("{\"file\": \"plain.txt\", \"error\": \"not a Lotus file\"}"),
+            std::string::npos);
+
+  Outcome pages = Run({"pages", "Data.123"});
+  EXPECT_EQ(pages.exitStatus, 0);
+  EXPECT_EQ(pages.out, "2\n");
+  EXPECT_EQ(Run({"pages", "plain.txt"}).exitStatus, 1);
+
+  Outcome detect = Run({"detect", "Book.wk4", "Data.123", "Old.wk1"});
+  EXPECT_EQ(detect.exitStatus, 0);
+  EXPECT_EQ(Lines(detect.out),
+            (std::vector<std::string>{
+                "Book.wk4: Lotus 1-2-3 V5", "Data.123: Lotus 1-2-3 97/98",
+                "Old.wk1: Lotus 1-2-3 V2 (Lotus 1-2-3 V2 files cannot be converted)"}));
+  Outcome notLotus = Run({"detect", "Book.wk4", "plain.txt"});
+  EXPECT_EQ(notLotus.exitStatus, 1);
+  EXPECT_NE(notLotus.out.find("plain.txt: not a Lotus file"), std::string::npos);
+}
+
+}  // namespace
