@@ -105,7 +105,12 @@ int WriteNumber(FilterContext& context, double value) {
     context.currencies.adjustTo(context.localeCode);
     context.currenciesAdjusted = true;
   }
-  context.log.value("\nFormat Record: fmt: 0x%x", format ? format->format : 0);
+  if (format) {
+    context.log.value("\nFormat Record: fmt: 0x%x", format->format);
+    context.log.value(", Offset: %i", format->offsetNumber);
+    context.log.value(",\tAttrNo: %i", format->attributeNumber);
+    context.log.value(", N: %i", format->currency);
+  }
   NumberSettings settings{context.localeCode, &context.currencies,
                           context.formats.zeroText(context.sheet)};
   NumberText number;
