@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "filter_runner.h"
 #include "sheetmill/records.h"
@@ -32,6 +36,11 @@ std::vector<fs::path> CorpusFiles() {
 
 // A 38-byte crash reproducer for 1-2-3 itself: a BOF, then a record whose length runs far past
 // the end of the file.
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
 bool KnownDamaged(const fs::path& file) {
   return file.filename() == "123elf-bug103-damaged.wk3";
 }
@@ -93,6 +102,32 @@ TEST_F(RealFiles, DocumentInformation) {
   EXPECT_STREQ(properties->author, "hoodn_000");
   EXPECT_NE(properties->creationDate[0], '\0');
   EXPECT_NE(properties->revisionsCount[0], '\0');
+}
+
+TEST_F(RealFiles, CallsOnSeveralThreadsAtOnce) {
+  std::vector<fs::path> files = CorpusFiles();
+  std::vector<std::string> alone;
+  for (const fs::path& file : files)
+    alone.push_back(runner.stream(ReadFile(file)).text);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      FilterRunner own;
+      CallSettings settings;
+      settings.locale = t % 2 ? 1000 : 2000;  // per-call locale tables must not leak across
+      for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < files.size(); ++i) {
+          std::string text = own.stream(ReadFile(files[i]), settings).text;
+          if (settings.locale == 1000 && text != alone[i]) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 }  // namespace
