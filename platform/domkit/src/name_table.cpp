@@ -24,12 +24,17 @@ class NameTable {
  public:
   NameTable() { intern(icu::UnicodeString()); }
 
+  // Names are never released, so hostile input with endless distinct names must not be able to
+  // grow the table without bound: past the limit, new strings get the empty name.
+  static constexpr std::size_t kMaxNames = std::size_t(1) << 20;
+
   TSName intern(const icu::UnicodeString& text) {
     {
       std::shared_lock lock(mutex_);
       if (auto found = index_.find(text); found != index_.end()) return found->second;
     }
     std::unique_lock lock(mutex_);
+    if (strings_.size() >= kMaxNames && index_.find(text) == index_.end()) return TSName();
     auto [found, inserted] = index_.try_emplace(text, TSName(strings_.size()));
     if (inserted) strings_.push_back(text);
     return found->second;

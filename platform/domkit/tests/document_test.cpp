@@ -30,6 +30,7 @@ std::string describe(const TSNode* node) {
 // Counts the elements it creates and how many of them are alive.
 class CountingDocument : public TSDocument {
  public:
+  ~CountingDocument() override { clear(); }  // the elements report here while they go
   TSPtr<TSElement> createElementNS(TSName ns, TSName prefix, TSName local) override {
     ++created;
     return TSPtr<TSElement>(new Tracked(this, ns, prefix, local));

@@ -35,7 +35,8 @@ struct DOMKIT_API TSEmptyString {
 // The process-wide table of interned names. Interning and lookups may run on any thread.
 class DOMKIT_API TSNameTable {
  public:
-  // The interned name of a string; interns it on first use.
+  // The interned name of a string; interns it on first use. Once a million names are interned,
+  // further new strings give the empty name.
   static TSName getSharedNameEnum(const icu::UnicodeString& text);
   static TSName getSharedNameEnumUtf8(std::string_view utf8);
   // The string of an interned name; the reference stays valid for the life of the process.
