@@ -25,7 +25,9 @@ constexpr uint32_t kFlagSets[] = {
 };
 constexpr const char* kEncodings[] = {"UTF-8", "UTF-16", "ISO-8859-1", "ChineseGBK"};
 
-int Discard(void*, const void*, uint32_t length) { return int(length); }
+int Discard(void*, const void*, uint32_t length) {
+  return int(length);
+}
 
 std::string ScratchPath(const char* suffix) {
   return "/tmp/gridquill-fuzz-" + std::to_string(getpid()) + suffix;

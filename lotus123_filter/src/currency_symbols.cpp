@@ -11,6 +11,7 @@ namespace {
 constexpr int kFileVersion97 = 33;
 constexpr int kFirstCurrency = 11;
 
+// clang-format off
 // Files of 1-2-3 Millennium and later, subtypes 11-105. The pound and yen signs are Shift-JIS.
 constexpr const char* kCurrentSymbols[] = {
     "A", "A$", "~ OS", "~ BF", "R$", "\x81\x92", "C$", "~\x8C\xB3", "~ Kc", "Dkr ",        // 11-20
@@ -38,6 +39,7 @@ constexpr const char* kVersion97Symbols[] = {
     "NZD ", "NOK ", "PLN ", "PTE ", "ROL ", "SUR ", "SGD ", "SKK ", "SIT ", "ZAR ",         // 81-90
     "KRW ", "ESP ", "SEK ", "CHF ", "TWD ", "THB ", "USD ", "OTH ",                         // 91-98
 };
+// clang-format on
 static_assert(std::size(kVersion97Symbols) == 98 - kFirstCurrency + 1);
 
 struct SymbolOverride {
@@ -58,12 +60,12 @@ struct SpecialSymbol {
 };
 
 constexpr SpecialSymbol kSpecialSymbols[] = {
-    {sheetmill::kLocaleSimplifiedChinese, 16, "\xA1\xEA"},     // fullwidth pound, GBK
-    {sheetmill::kLocaleSimplifiedChinese, 18, "\xA3\xA4"},     // fullwidth yen
+    {sheetmill::kLocaleSimplifiedChinese, 16, "\xA1\xEA"},  // fullwidth pound, GBK
+    {sheetmill::kLocaleSimplifiedChinese, 18, "\xA3\xA4"},  // fullwidth yen
     {sheetmill::kLocaleSimplifiedChinese, 31, "IR\xA1\xEA"},
     {sheetmill::kLocaleSimplifiedChinese, 33, "JPN\xA3\xA4"},
-    {sheetmill::kLocaleKorean, 16, "\xA1\xCC"},                // fullwidth pound, KS C 5601
-    {sheetmill::kLocaleKorean, 18, "PRC\xA1\xCD"},             // fullwidth yen
+    {sheetmill::kLocaleKorean, 16, "\xA1\xCC"},     // fullwidth pound, KS C 5601
+    {sheetmill::kLocaleKorean, 18, "PRC\xA1\xCD"},  // fullwidth yen
     {sheetmill::kLocaleKorean, 30, "IR\xA1\xCC"},
     {sheetmill::kLocaleKorean, 32, "\xA1\xCD"},
     {sheetmill::kLocaleKorean, 47, "\\"},
@@ -84,8 +86,8 @@ const char* CurrencySymbol(int fileVersion, int localeCode, int subtype) {
   int last = version97 ? 98 : 105;
   if (subtype < kFirstCurrency || subtype > last) return nullptr;
   if (localeCode == sheetmill::kLocaleWestern) {
-    const char* western = version97 ? Overridden(kWesternVersion97, subtype)
-                                    : Overridden(kWesternCurrent, subtype);
+    const char* western =
+        version97 ? Overridden(kWesternVersion97, subtype) : Overridden(kWesternCurrent, subtype);
     if (western) return western;
   }
   return (version97 ? kVersion97Symbols : kCurrentSymbols)[subtype - kFirstCurrency];

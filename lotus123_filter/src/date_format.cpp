@@ -15,9 +15,9 @@ constexpr double kLastSerial = 2958466;  // 1 January 10000
 constexpr int kLastDateCode = 122;       // codes above are times
 constexpr const char* kOutOfRange = "**********";
 
-constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",
-                                       "May",     "June",     "July",      "August",
-                                       "September", "October", "November", "December"};
+constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
 constexpr const char* kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* kWeekdayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -33,12 +33,13 @@ constexpr double kEraStarts[] = {4595, 9856, 32516};
 constexpr int kEraYearOffsets[] = {-33, 11, 25, 88};
 
 // Korean weekday names, KS C 5601.
-constexpr const char* kKoreanWeekdays[] = {
-    "\xC0\xCF\xBF\xE4\xC0\xCF", "\xBF\xF9\xBF\xE4\xC0\xCF", "\xC8\xAD\xBF\xE4\xC0\xCF",
-    "\xBC\xF6\xBF\xE4\xC0\xCF", "\xB8\xF1\xBF\xE4\xC0\xCF", "\xB1\xDD\xBF\xE4\xC0\xCF",
-    "\xC5\xE4\xBF\xE4\xC0\xCF"};
+constexpr const char* kKoreanWeekdays[] = {"\xC0\xCF\xBF\xE4\xC0\xCF", "\xBF\xF9\xBF\xE4\xC0\xCF",
+                                           "\xC8\xAD\xBF\xE4\xC0\xCF", "\xBC\xF6\xBF\xE4\xC0\xCF",
+                                           "\xB8\xF1\xBF\xE4\xC0\xCF", "\xB1\xDD\xBF\xE4\xC0\xCF",
+                                           "\xC5\xE4\xBF\xE4\xC0\xCF"};
 
 // What a pattern's conversions are filled with.
+// clang-format off
 enum Arg : uint8_t {
   kEnd = 0,
   kM, kD, kYY, kY, kH, kN, kS, kH12, kAP, kMon, kMonth, kWkd, kWeekday,
@@ -52,6 +53,7 @@ enum Arg : uint8_t {
   kCnYear, kCnMonth, kCnDay, kCnHour, kCnMinute, kCnSecond, kCnHalfDay,
   kCnYearDigits, kCnMonthWords, kCnDayWords,
 };
+// clang-format on
 
 struct Word {
   Arg arg;
@@ -59,13 +61,13 @@ struct Word {
 };
 
 constexpr Word kWords[] = {
-    {kJpYear, "\x94\x4E"},    {kJpMonth, "\x8C\x8E"},   {kJpDay, "\x93\xFA"},
-    {kJpHour, "\x8E\x9E"},    {kJpMinute, "\x95\xAA"},  {kJpSecond, "\x95\x62"},
-    {kKrYear, "\xB3\xE2"},    {kKrMonth, "\xBF\xF9"},   {kKrDay, "\xC0\xCF"},
-    {kKrHour, "\xBD\xC3"},    {kKrMinute, "\xBA\xD0"},  {kKrSecond, "\xC3\xCA"},
+    {kJpYear, "\x94\x4E"},    {kJpMonth, "\x8C\x8E"},    {kJpDay, "\x93\xFA"},
+    {kJpHour, "\x8E\x9E"},    {kJpMinute, "\x95\xAA"},   {kJpSecond, "\x95\x62"},
+    {kKrYear, "\xB3\xE2"},    {kKrMonth, "\xBF\xF9"},    {kKrDay, "\xC0\xCF"},
+    {kKrHour, "\xBD\xC3"},    {kKrMinute, "\xBA\xD0"},   {kKrSecond, "\xC3\xCA"},
     {kHanjaYear, "\xD2\xB4"}, {kHanjaMonth, "\xEA\xC5"}, {kHanjaDay, "\xEC\xED"},
-    {kCnYear, "\xC4\xEA"},    {kCnMonth, "\xD4\xC2"},   {kCnDay, "\xC8\xD5"},
-    {kCnHour, "\xCA\xB1"},    {kCnMinute, "\xB7\xD6"},  {kCnSecond, "\xC3\xEB"},
+    {kCnYear, "\xC4\xEA"},    {kCnMonth, "\xD4\xC2"},    {kCnDay, "\xC8\xD5"},
+    {kCnHour, "\xCA\xB1"},    {kCnMinute, "\xB7\xD6"},   {kCnSecond, "\xC3\xEB"},
 };
 
 struct Pattern {
@@ -146,8 +148,9 @@ constexpr DateEntry kKoreanTable[] = {
     {118, {"%04i%s%i%s%i%s", {kY, kKrYear, kM, kKrMonth, kD, kKrDay}}},
     {119, {"%04i%s%i%s%i%s %s", {kY, kKrYear, kM, kKrMonth, kD, kKrDay, kKrWeekday}}},
     {120, {"%i%s%i%s%i%s", {kY, kHanjaYear, kM, kHanjaMonth, kD, kHanjaDay}}},
-    {121, {"%s%s%s%s%s%s", {kKrYearDigits, kHanjaYear, kKrMonthWords, kHanjaMonth, kKrDayWords,
-                            kHanjaDay}}},
+    {121,
+     {"%s%s%s%s%s%s",
+      {kKrYearDigits, kHanjaYear, kKrMonthWords, kHanjaMonth, kKrDayWords, kHanjaDay}}},
     {122, {"%i/%i", {kM, kD}}},
     {123, {"%s%2i:%2i:%2i", {kKrHalfDay, kH12, kN, kS}}},
     {124, {"%s%2i:%2i", {kKrHalfDay, kH12, kN}}},
@@ -164,8 +167,7 @@ constexpr DateEntry kChineseTable[] = {
     {118, {"%i%s%i%s%i%s", {kY, kCnYear, kM, kCnMonth, kD, kCnDay}}},
     {119, {"%i%s%i%s", {kY, kCnYear, kM, kCnMonth}}},
     {120, {"%i%s%i%s", {kM, kCnMonth, kD, kCnDay}}},
-    {121, {"%s%s%s%s%s%s", {kCnYearDigits, kCnYear, kCnMonthWords, kCnMonth, kCnDayWords,
-                            kCnDay}}},
+    {121, {"%s%s%s%s%s%s", {kCnYearDigits, kCnYear, kCnMonthWords, kCnMonth, kCnDayWords, kCnDay}}},
     {122, {"%s%s%s%s", {kCnYearDigits, kCnYear, kCnMonthWords, kCnMonth}}},
     {123, {"%i:%02i:%02i", {kH, kN, kS}}},
     {124, {"%i:%02i", {kH, kN}}},
@@ -209,7 +211,9 @@ bool IsLeapYear(int year) {
   return year == 1900 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
 }
 
-int MonthLength(int month, bool leap) { return kMonthLengths[month] + (month == 1 && leap); }
+int MonthLength(int month, bool leap) {
+  return kMonthLengths[month] + (month == 1 && leap);
+}
 
 // Year and day of year for a day number; from 2001 on whole 400-year cycles are skipped.
 void SplitYears(int64_t days, BrokenDownDate& date) {
@@ -228,7 +232,8 @@ void SplitYears(int64_t days, BrokenDownDate& date) {
   date.Y1900 = year - 1900;
   date.leap = IsLeapYear(year);
   int month = 0;
-  while (month < 11 && days > MonthLength(month, date.leap)) days -= MonthLength(month++, date.leap);
+  while (month < 11 && days > MonthLength(month, date.leap))
+    days -= MonthLength(month++, date.leap);
   date.month = month;
   date.day = int(days);
 }
@@ -283,17 +288,28 @@ const char* TextArg(Arg arg, const BrokenDownDate& date, NumberText& scratch) {
     if (word.arg == arg) return word.bytes;
   }
   switch (arg) {
-    case kAP: return date.AP;
-    case kMon: return kMonthShort[date.month];
-    case kMonth: return kMonthNames[date.month];
-    case kWkd: return kWeekdayShort[date.weekday];
-    case kWeekday: return kWeekdayNames[date.weekday];
-    case kEraName: return kEraNames[date.era];
-    case kEraLetter: return kEraLetters[date.era];
-    case kJpHalfDay: return date.hour > 11 ? "\x8C\xDF\x8C\xE3" : "\x8C\xDF\x91\x4F";
-    case kKrHalfDay: return date.hour > 12 ? "\xBF\xC0\xC8\xC4" : "\xBF\xC0\xC0\xFC";
-    case kCnHalfDay: return date.AP[0] == 'A' ? "\xC9\xCF\xCE\xE7" : "\xCF\xC2\xCE\xE7";
-    case kKrWeekday: return kKoreanWeekdays[date.weekday];
+    case kAP:
+      return date.AP;
+    case kMon:
+      return kMonthShort[date.month];
+    case kMonth:
+      return kMonthNames[date.month];
+    case kWkd:
+      return kWeekdayShort[date.weekday];
+    case kWeekday:
+      return kWeekdayNames[date.weekday];
+    case kEraName:
+      return kEraNames[date.era];
+    case kEraLetter:
+      return kEraLetters[date.era];
+    case kJpHalfDay:
+      return date.hour > 11 ? "\x8C\xDF\x8C\xE3" : "\x8C\xDF\x91\x4F";
+    case kKrHalfDay:
+      return date.hour > 12 ? "\xBF\xC0\xC8\xC4" : "\xBF\xC0\xC0\xFC";
+    case kCnHalfDay:
+      return date.AP[0] == 'A' ? "\xC9\xCF\xCE\xE7" : "\xCF\xC2\xCE\xE7";
+    case kKrWeekday:
+      return kKoreanWeekdays[date.weekday];
     default:
       scratch.clear();
       WordsInto(arg, date, scratch);
@@ -303,16 +319,26 @@ const char* TextArg(Arg arg, const BrokenDownDate& date, NumberText& scratch) {
 
 int NumberArg(Arg arg, const BrokenDownDate& date) {
   switch (arg) {
-    case kM: return date.month + 1;
-    case kD: return date.day;
-    case kYY: return date.YY;
-    case kY: return date.Y1900 + 1900;
-    case kH: return date.hour;
-    case kN: return date.minute;
-    case kS: return date.second;
-    case kH12: return date.h12;
-    case kEraYear: return date.Y1900 - kEraYearOffsets[date.era];
-    default: return 0;
+    case kM:
+      return date.month + 1;
+    case kD:
+      return date.day;
+    case kYY:
+      return date.YY;
+    case kY:
+      return date.Y1900 + 1900;
+    case kH:
+      return date.hour;
+    case kN:
+      return date.minute;
+    case kS:
+      return date.second;
+    case kH12:
+      return date.h12;
+    case kEraYear:
+      return date.Y1900 - kEraYearOffsets[date.era];
+    default:
+      return 0;
   }
 }
 
@@ -356,7 +382,8 @@ BrokenDownDate SerialToDate(double value) {
   BrokenDownDate date;
   double magnitude = std::isnan(value) ? 0 : std::fabs(value);
   date.value = magnitude;
-  for (double start : kEraStarts) date.era += magnitude >= start;
+  for (double start : kEraStarts)
+    date.era += magnitude >= start;
   double whole = std::floor(std::fmin(magnitude, 1e15));
   auto days = int64_t(whole);
   date.weekday = int((days + 6) % 7);
@@ -371,7 +398,8 @@ BrokenDownDate SerialToDate(double value) {
   std::strcpy(date.AP, date.hour < 12 ? "AM" : "PM");
   date.h12 = date.hour % 12 == 0 ? 12 : date.hour % 12;
   date.YY = date.Y1900;
-  while (date.YY > 99) date.YY -= 100;
+  while (date.YY > 99)
+    date.YY -= 100;
   return date;
 }
 

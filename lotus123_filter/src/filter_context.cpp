@@ -76,7 +76,9 @@ void Log(const FilterContext& context, const char* line, int value) {
   if (context.log) LogWrite(context.options->flags, context.log, line, value);
 }
 
-void ResetLoopGuard(FilterContext& context) { context.loopCounter = 0; }
+void ResetLoopGuard(FilterContext& context) {
+  context.loopCounter = 0;
+}
 
 bool LoopGuardTrips(FilterContext& context) {
   if (!(context.options->flags & kFlagLoopGuard)) return false;
@@ -85,9 +87,8 @@ bool LoopGuardTrips(FilterContext& context) {
   return true;
 }
 
-int OpenFilterContext(FilterContext& context, const char* sourcePath,
-                      const ExtractOptions* options, const LocaleInfo* locale,
-                      const char* outputPath) {
+int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
+                      const LocaleInfo* locale, const char* outputPath) {
   context.options = options;
   context.localeCode = locale ? locale->localeCode : 0;
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);

@@ -89,7 +89,7 @@ struct FilterContext {
 
   // Files and the caller's records, borrowed for the call.
   CbFile* source = nullptr;
-  CbFile* output = nullptr;        // null when writing to a stream
+  CbFile* output = nullptr;          // null when writing to a stream
   const char* outputPath = nullptr;  // for removing an output that stayed empty
   const ExtractOptions* options = nullptr;
   uint16_t localeCode = 0;
@@ -107,7 +107,7 @@ struct FilterContext {
   uint8_t* window = nullptr;  // the file bytes from windowStart on (owned)
   uint32_t windowStart = 0;
   uint32_t windowLength = 0;
-  uint8_t depth = 0;          // nesting depth left by NESTIN / NESTOUT
+  uint8_t depth = 0;  // nesting depth left by NESTIN / NESTOUT
   uint16_t recordType = 0;
   uint16_t recordLength = 0;
   uint8_t body[kBodyCapacity] = {};
@@ -143,9 +143,8 @@ struct FilterContext {
 // --- Context ------------------------------------------------------------------------------------
 
 // Prepares the context: buffers, log, source file. 12 or 22 on failure (the context is closed).
-int OpenFilterContext(FilterContext& context, const char* sourcePath,
-                      const ExtractOptions* options, const LocaleInfo* locale,
-                      const char* outputPath);
+int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
+                      const LocaleInfo* locale, const char* outputPath);
 // Releases everything, ends the output (a final line end; an empty output file is removed).
 // Returns the status of ending the output.
 int CloseFilterContext(FilterContext& context);

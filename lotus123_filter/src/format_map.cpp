@@ -11,9 +11,9 @@ namespace {
 using namespace sheetmill;
 
 constexpr size_t kIdTableStep = 64;
-constexpr uint8_t kOutsideBlock = 1;  // the depth a block returns to when it ends
+constexpr uint8_t kOutsideBlock = 1;               // the depth a block returns to when it ends
 constexpr uint8_t kSheetLevel = 2, kRowLevel = 4;  // columns between them
-constexpr int kFileVersion97 = 33;  // 16-bit run lengths
+constexpr int kFileVersion97 = 33;                 // 16-bit run lengths
 
 // Runs registered under an id while a block is read; FMTREF attaches them elsewhere.
 class IdTable {
@@ -105,7 +105,8 @@ struct BlockReader {
     }
     tail[level] = run;
     newest[level] = run;
-    for (int below = level + 1; below < 3; ++below) newest[below] = tail[below] = nullptr;
+    for (int below = level + 1; below < 3; ++below)
+      newest[below] = tail[below] = nullptr;
     return kStatusOk;
   }
 };

@@ -178,7 +178,9 @@ bool Render(int fileVersion, int localeCode, uint32_t code, double value, Number
 
 }  // namespace
 
-void NumberText::append(const char* text) { append(text, std::strlen(text)); }
+void NumberText::append(const char* text) {
+  append(text, std::strlen(text));
+}
 
 void NumberText::append(const char* text, size_t length) {
   size_t room = kNumberTextSize - 1 - size_;
@@ -204,7 +206,8 @@ void FormatFixed(double value, int decimals, NumberText& out) {
 void TrimZeros(NumberText& text) {
   if (!std::strchr(text.c_str(), '.')) return;
   size_t length = text.size();
-  while (length > 0 && text.c_str()[length - 1] == '0') --length;
+  while (length > 0 && text.c_str()[length - 1] == '0')
+    --length;
   if (length > 0 && text.c_str()[length - 1] == '.') --length;
   NumberText trimmed;
   trimmed.append(text.c_str(), length);
@@ -220,8 +223,10 @@ void FormatGeneral(double value, NumberText& out) {
   int decimals = 0;
   if (magnitude > 1e-100) {
     int digits = 0;
-    for (double power = 1; power <= magnitude; power *= 10) ++digits;
-    for (double power = 0.1; magnitude < power; power *= 0.1) --digits;
+    for (double power = 1; power <= magnitude; power *= 10)
+      ++digits;
+    for (double power = 0.1; magnitude < power; power *= 0.1)
+      --digits;
     decimals = digits < 16 ? kSignificantDigits - digits : 0;
   }
   FormatFixed(value, decimals, out);
@@ -235,11 +240,13 @@ void FormatScientific(double value, int decimals, NumberText& out) {
   }
   double magnitude = std::fabs(value);
   int exponent = 0;
-  while (magnitude >= 10) magnitude *= 0.1, ++exponent;
+  while (magnitude >= 10)
+    magnitude *= 0.1, ++exponent;
   if (magnitude == 0) {
     exponent = 0;
   } else {
-    while (magnitude < 0.99999999999999) magnitude *= 10, --exponent;
+    while (magnitude < 0.99999999999999)
+      magnitude *= 10, --exponent;
   }
   if (value < 0) magnitude = -magnitude;
   if (decimals < 0) {

@@ -29,8 +29,7 @@ struct PropertyLabel {
 
 constexpr PropertyLabel kLabels[] = {
     {"Title", ValueKind::kText, offsetof(DocProperties, title), sizeof(DocProperties::title)},
-    {"Subject", ValueKind::kText, offsetof(DocProperties, subject),
-     sizeof(DocProperties::subject)},
+    {"Subject", ValueKind::kText, offsetof(DocProperties, subject), sizeof(DocProperties::subject)},
     {"Author", ValueKind::kText, offsetof(DocProperties, author), sizeof(DocProperties::author)},
     {"Keywords", ValueKind::kText, offsetof(DocProperties, keywords),
      sizeof(DocProperties::keywords)},
@@ -60,11 +59,12 @@ uint32_t U32At(const uint8_t* bytes) {
          uint32_t(bytes[3]) << 24;
 }
 
-uint16_t U16At(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+uint16_t U16At(const uint8_t* bytes) {
+  return uint16_t(bytes[0] | bytes[1] << 8);
+}
 
 // The value as text: text as read (up to its NUL), numbers and dates written out.
-size_t ValueText(const uint8_t* content, size_t length, ValueKind kind, char* out,
-                 size_t outSize) {
+size_t ValueText(const uint8_t* content, size_t length, ValueKind kind, char* out, size_t outSize) {
   switch (kind) {
     case ValueKind::kText: {
       const void* end = std::memchr(content, 0, length);
@@ -78,10 +78,9 @@ size_t ValueText(const uint8_t* content, size_t length, ValueKind kind, char* ou
     }
     case ValueKind::kDate: {
       BrokenDownDate date = SplitDayNumber(U32At(content));
-      return size_t(std::snprintf(out, outSize, "%4i-%02i-%02i %02i:%02i:%02i",
-                                  date.Y1900 + 1900, date.month + 1, date.day,
-                                  int(U16At(content + 4)), int(U16At(content + 6)),
-                                  int(U16At(content + 8))));
+      return size_t(std::snprintf(out, outSize, "%4i-%02i-%02i %02i:%02i:%02i", date.Y1900 + 1900,
+                                  date.month + 1, date.day, int(U16At(content + 4)),
+                                  int(U16At(content + 6)), int(U16At(content + 8))));
     }
   }
   return 0;

@@ -64,8 +64,8 @@ size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t
     }
     if (!WindowHolds(context) && !FillWindow(context, end - context.readPosition)) return 0;
     uint64_t windowEnd = uint64_t(context.windowStart) + context.windowLength;
-    size_t chunk = size_t(std::min<uint64_t>(std::min<uint64_t>(end, windowEnd) - context.readPosition,
-                                             wanted - delivered));
+    size_t chunk = size_t(std::min<uint64_t>(
+        std::min<uint64_t>(end, windowEnd) - context.readPosition, wanted - delivered));
     std::memcpy(bytes + delivered, context.window + (context.readPosition - context.windowStart),
                 chunk);
     context.readPosition += uint32_t(chunk);

@@ -17,7 +17,9 @@ using namespace sheetmill;
 constexpr size_t kCellAddressSize = 4;
 constexpr uint16_t kEmptyLabelLength = 6;
 
-bool IsNoteText(uint16_t type) { return (type >= 384 && type <= 389) || type == 393; }
+bool IsNoteText(uint16_t type) {
+  return (type >= 384 && type <= 389) || type == 393;
+}
 
 bool NamesOn(const FilterContext& context) {
   return !(context.options->flags & kFlagNoHeadings);
@@ -68,8 +70,10 @@ double UnpackNumber(uint32_t packed) {
   if (packed & 0x20) value = -value;
   int exponent = int(packed & 0x0F);
   if (packed & 0x10) exponent = -exponent;
-  for (int i = 0; i < exponent; ++i) value *= 10.0;
-  for (int i = 0; i > exponent; --i) value *= 0.1;
+  for (int i = 0; i < exponent; ++i)
+    value *= 10.0;
+  for (int i = 0; i > exponent; --i)
+    value *= 0.1;
   return value;
 }
 

@@ -180,9 +180,11 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
     if (bytes[i] != '\n') bytes[kept++] = bytes[i];
   }
   size_t quoted = 2;
-  for (int i = 0; i < kept; ++i) quoted += bytes[i] == '"' ? 2 : 1;
+  for (int i = 0; i < kept; ++i)
+    quoted += bytes[i] == '"' ? 2 : 1;
   // A piece that would not fit keeps its beginning.
-  while (quoted > capacity && kept > 0) quoted -= bytes[--kept] == '"' ? 2 : 1;
+  while (quoted > capacity && kept > 0)
+    quoted -= bytes[--kept] == '"' ? 2 : 1;
   // Filled from the back, so that no byte is overwritten before it is read.
   size_t out = quoted;
   bytes[--out] = '"';
@@ -196,8 +198,7 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
 
 int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
   ConverterSettings settings = SettingsFor(context);
-  const LocaleCharset& source =
-      code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
+  const LocaleCharset& source = code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
   SourceCharset charset{source.doubleByte, 0, 1, {}};
   std::strncpy(charset.name, source.name, sizeof charset.name - 1);
   ConverterJob job{};
@@ -229,8 +230,7 @@ namespace {
 int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
   if (count == 0) return kStatusOk;
   if (context.streaming) {
-    return StreamWrite(context.stream, uint32_t(count), bytes) == -1 ? kStatusCantWrite
-                                                                     : kStatusOk;
+    return StreamWrite(context.stream, uint32_t(count), bytes) == -1 ? kStatusCantWrite : kStatusOk;
   }
   return FileWrite(bytes, 1, count, context.output) == count ? kStatusOk : kStatusCantWrite;
 }
@@ -260,7 +260,8 @@ int WriteLineEnds(FilterContext& context, int count) {
   if (!(context.flags & kSomethingWritten) || count <= 0) return kStatusOk;
   static constexpr auto kRun = [] {
     std::array<uint8_t, 2 * kLineEndRun> run{};
-    for (size_t i = 0; i < run.size(); i += 2) run[i] = '\r', run[i + 1] = '\n';
+    for (size_t i = 0; i < run.size(); i += 2)
+      run[i] = '\r', run[i + 1] = '\n';
     return run;
   }();
   int fullRuns = (count - 1) / kLineEndRun;

@@ -27,8 +27,15 @@ Bytes RichFile() {
   Lotus123Stream stream;
   stream.bof().sheetName("One").sheetName("Two");
   FormatBlockWriter(stream, kSheetFormats).run(2, 1).code(0x02).end();
-  FormatBlockWriter(stream, kCellFormats).run(2, 1).id(3).run(3, 2).run(4, 5).code(0x31)
-      .run(2, 1).ref(2, 3).end();
+  FormatBlockWriter(stream, kCellFormats)
+      .run(2, 1)
+      .id(3)
+      .run(3, 2)
+      .run(4, 5)
+      .code(0x31)
+      .run(2, 1)
+      .ref(2, 3)
+      .end();
   stream.label(Cell("A1"), "caf\x82").number(Cell("B1"), 0.25).packedNumber(Cell("C1"), 0x1234);
   stream.formula(Cell("A2"), 1.5).formulaString(Cell("A2"), "txt").error(Cell("B2"));
   stream.stringCell(Cell("A1", 1), "\x01\x82\x10\x93\xFA").noteText("note");
@@ -37,7 +44,8 @@ Bytes RichFile() {
   stream.blockEnd(Lotus123Stream::kPrintBlockId).blockEnd(Lotus123Stream::kSheetDataId).eof();
   return fixtures::BentoBuilder()
       .worksheet(fixtures::BentoBuilder::Worksheet::kLotus123, stream.bytes(), {40, 41})
-      .docInfoText("Title", "Rich").docInfo("Editing Time", {5, 0})
+      .docInfoText("Title", "Rich")
+      .docInfo("Editing Time", {5, 0})
       .build();
 }
 
@@ -87,7 +95,8 @@ TEST(BadInput, TextBoxLengthsThatLie) {
   auto withBox = [](const Bytes& box, const std::vector<Bytes>& following) {
     Lotus123Stream stream;
     stream.bof().label(Cell("A1"), "a").record(kTextBox, box);
-    for (const Bytes& record : following) stream.record(kTextChunk, record);
+    for (const Bytes& record : following)
+      stream.record(kTextChunk, record);
     return Lotus123File(stream.eof().bytes());
   };
   Bytes firstTooLong = TextBoxBody("ab", "", 0);
@@ -104,8 +113,7 @@ TEST(BadInput, TextBoxLengthsThatLie) {
       {"record too short for the names", withBox(Bytes(20, 0), {}), 3002},
       {"text longer than its chunks", withBox(TextBoxBody("", "", 500), {TextChunkBody("x")}),
        3002},
-      {"empty chunk ends the text", withBox(TextBoxBody("", "", 500), {{}, TextChunkBody("y")}),
-       0},
+      {"empty chunk ends the text", withBox(TextBoxBody("", "", 500), {{}, TextChunkBody("y")}), 0},
   };
   for (const Case& c : cases) {
     TextRun run = RunText(c.file);
@@ -168,8 +176,8 @@ TEST(BadInput, AllocationFailuresOnARealFile) {
   FailEachAllocation(
       [&] {
         int page = 1;
-        return GetPageTextWithErrCallback(path.c_str(), target.c_str(), &options, &page,
-                                          &locale, nullptr);
+        return GetPageTextWithErrCallback(path.c_str(), target.c_str(), &options, &page, &locale,
+                                          nullptr);
       },
       "page");
   FailEachAllocation(

@@ -1,9 +1,9 @@
 // The Bento container around the record stream, and the record reader.
 #include <gtest/gtest.h>
 
-#include "support/filter_run.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/record_stream.h"
+#include "support/filter_run.h"
 #include "support/format_records.h"
 
 namespace {
@@ -138,7 +138,8 @@ TEST(RecordReader, SheetNameLengths) {
 TEST(LoopGuard, AnEndlessTableGivesUp) {
   TocWriter toc;
   toc.object(1, 2, 19);
-  for (int i = 0; i < 140000; ++i) toc.rawEntry(9, {});
+  for (int i = 0; i < 140000; ++i)
+    toc.rawEntry(9, {});
   Bytes file = AssembleContainer(SimpleStream(), toc.bytes());
   EXPECT_EQ(RunText(file, Options(sheetmill::kFlagLoopGuard)).status, 3006);
   EXPECT_EQ(RunText(file).status, 3002);
@@ -149,22 +150,22 @@ TEST(Exports, PathsThatCannotBeUsed) {
   LocaleInfo locale = Locale();
   ScratchDir dir;
   auto target = dir.path("out.txt");
-  EXPECT_EQ(GetTextWithErrCallback("/nonexistent/in.123", target.c_str(), &options, &locale,
-                                   nullptr),
-            22);
+  EXPECT_EQ(
+      GetTextWithErrCallback("/nonexistent/in.123", target.c_str(), &options, &locale, nullptr),
+      22);
   auto source = dir.write("in.123", Lotus123File(SimpleStream()));
-  EXPECT_EQ(GetTextWithErrCallback(source.c_str(), "/nonexistent/dir/out.txt", &options,
-                                   &locale, nullptr),
+  EXPECT_EQ(GetTextWithErrCallback(source.c_str(), "/nonexistent/dir/out.txt", &options, &locale,
+                                   nullptr),
             23);
   EXPECT_EQ(GetTextWithErrCallback(source.c_str(), target.c_str(), nullptr, &locale, nullptr),
             3000);
   int page = 1;
-  EXPECT_EQ(GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, nullptr,
-                                       &locale, nullptr),
-            3000);
-  EXPECT_EQ(GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page, &locale,
+  EXPECT_EQ(GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, nullptr, &locale,
                                        nullptr),
-            0);
+            3000);
+  EXPECT_EQ(
+      GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page, &locale, nullptr),
+      0);
 }
 
 }  // namespace

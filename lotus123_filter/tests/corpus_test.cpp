@@ -11,7 +11,9 @@ namespace {
 using namespace gridquill_test;
 namespace fs = std::filesystem;
 
-fs::path CorpusFolder() { return fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123"; }
+fs::path CorpusFolder() {
+  return fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123";
+}
 
 struct CorpusFile {
   const char* name;
@@ -55,9 +57,9 @@ TEST_P(Corpus, EveryPageConvertsAndTheirTextsMakeUpTheWhole) {
   int page = 0;
   ExtractOptions options = Options();
   LocaleInfo locale = Locale();
-  ASSERT_EQ(GetPageTextWithErrCallback(path_.c_str(), target.c_str(), &options, &page, &locale,
-                                       nullptr),
-            0);
+  ASSERT_EQ(
+      GetPageTextWithErrCallback(path_.c_str(), target.c_str(), &options, &page, &locale, nullptr),
+      0);
   EXPECT_EQ(page, GetParam().pages);
   EXPECT_FALSE(fs::exists(target));
   std::string whole = RunTextPath(path_.string()).text;
@@ -80,14 +82,13 @@ TEST_P(Corpus, PropertiesConvert) {
   EXPECT_STREQ(properties.author, GetParam().author);
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFiles, Corpus, ::testing::ValuesIn(kFiles),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(RealFiles, Corpus, ::testing::ValuesIn(kFiles), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 TEST(CorpusProperties, CommentsOfTheLotusFtpFile) {
   fs::path path = CorpusFolder() / "opf-testLotus123-lotusftp.123";

@@ -1,9 +1,9 @@
 // The cell format map: sheet defaults, runs of sheets, columns and rows, references.
 #include <gtest/gtest.h>
 
+#include "sheetmill_fixtures/bento.h"
 #include "support/filter_run.h"
 #include "support/format_records.h"
-#include "sheetmill_fixtures/bento.h"
 
 namespace {
 
@@ -11,14 +11,15 @@ using namespace gridquill_test;
 using fixtures::Cell;
 using fixtures::Lotus123File;
 
-constexpr uint32_t kFixed1 = 0x01;     // fixed, one decimal
+constexpr uint32_t kFixed1 = 0x01;  // fixed, one decimal
 constexpr uint32_t kFixed2 = 0x02;
-constexpr uint32_t kPercent1 = 0x31;   // percent, one decimal
-constexpr uint32_t kComma1 = 0x41;     // comma, one decimal
+constexpr uint32_t kPercent1 = 0x31;  // percent, one decimal
+constexpr uint32_t kComma1 = 0x41;    // comma, one decimal
 
 std::string LineEnds(int count) {
   std::string ends;
-  for (int i = 0; i < count; ++i) ends += "\r\n";
+  for (int i = 0; i < count; ++i)
+    ends += "\r\n";
   return ends;
 }
 
@@ -35,7 +36,8 @@ TEST(FormatMap, SheetDefaultsApplyWhereNoCellRunCovers) {
   FormatBlockWriter(stream, kCellFormats).run(2, 1).run(3, 1).run(4, 1).code(kComma1).end();
   stream.number(Cell("A1"), 1234).number(Cell("B1"), 1234).number(Cell("A2"), 1234);
   stream.number(Cell("A1", 1), 0.5).number(Cell("A1", 7), 0.5).eof();
-  EXPECT_EQ(Text(stream), "\"1,234.0\",1234.00\r\n1234.00\r\n\r\n\"50.0%\"" + LineEnds(7) + "0.5\r\n");
+  EXPECT_EQ(Text(stream),
+            "\"1,234.0\",1234.00\r\n1234.00\r\n\r\n\"50.0%\"" + LineEnds(7) + "0.5\r\n");
 }
 
 TEST(FormatMap, LeavesWithCodeZeroOr255DeferToTheSheetDefault) {
@@ -43,7 +45,14 @@ TEST(FormatMap, LeavesWithCodeZeroOr255DeferToTheSheetDefault) {
   stream.bof();
   FormatBlockWriter(stream, kSheetFormats).run(2, 1).code(kFixed2).end();
   FormatBlockWriter(stream, kCellFormats)
-      .run(2, 1).run(3, 1).run(4, 1).code(0).run(4, 1).code(255).run(4, 1).code(kFixed1)
+      .run(2, 1)
+      .run(3, 1)
+      .run(4, 1)
+      .code(0)
+      .run(4, 1)
+      .code(255)
+      .run(4, 1)
+      .code(kFixed1)
       .end();
   stream.number(Cell("A1"), 1.5).number(Cell("A2"), 1.5).number(Cell("A3"), 1.5).eof();
   EXPECT_EQ(Text(stream), "1.50\r\n1.50\r\n1.5\r\n");
@@ -85,21 +94,19 @@ TEST(FormatMap, DamagedBlocks) {
     void (*write)(Lotus123Stream&);
     int status;
   } cases[] = {
-      {"run at depth 5", [](Lotus123Stream& s) {
+      {"run at depth 5",
+       [](Lotus123Stream& s) {
          FormatBlockWriter(s, kCellFormats).run(2, 1).run(3, 1).run(4, 1).run(5, 1).end();
-       }, 3002},
-      {"column without a sheet", [](Lotus123Stream& s) {
-         FormatBlockWriter(s, kCellFormats).run(3, 1).end();
-       }, 3002},
-      {"code without a row", [](Lotus123Stream& s) {
-         FormatBlockWriter(s, kCellFormats).run(2, 1).code(5).end();
-       }, 3002},
-      {"sheet default run at depth 3", [](Lotus123Stream& s) {
-         FormatBlockWriter(s, kSheetFormats).run(3, 1).end();
-       }, 3002},
-      {"stream ends inside the block", [](Lotus123Stream& s) {
-         FormatBlockWriter(s, kSheetFormats).run(2, 1).code(2);
-       }, -1},
+       },
+       3002},
+      {"column without a sheet",
+       [](Lotus123Stream& s) { FormatBlockWriter(s, kCellFormats).run(3, 1).end(); }, 3002},
+      {"code without a row",
+       [](Lotus123Stream& s) { FormatBlockWriter(s, kCellFormats).run(2, 1).code(5).end(); }, 3002},
+      {"sheet default run at depth 3",
+       [](Lotus123Stream& s) { FormatBlockWriter(s, kSheetFormats).run(3, 1).end(); }, 3002},
+      {"stream ends inside the block",
+       [](Lotus123Stream& s) { FormatBlockWriter(s, kSheetFormats).run(2, 1).code(2); }, -1},
   };
   for (const Case& c : cases) {
     Lotus123Stream stream;

@@ -1,9 +1,9 @@
 // One page (sheet) at a time, and the page count.
 #include <gtest/gtest.h>
 
+#include "sheetmill_fixtures/bento.h"
 #include "support/filter_run.h"
 #include "support/format_records.h"
-#include "sheetmill_fixtures/bento.h"
 
 namespace {
 

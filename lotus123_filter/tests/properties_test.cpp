@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "support/filter_run.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/record_stream.h"
+#include "support/filter_run.h"
 #include "support/format_records.h"
 
 namespace {
@@ -14,7 +14,9 @@ using namespace gridquill_test;
 using fixtures::BentoBuilder;
 using fixtures::Bytes;
 
-Bytes Stream() { return Lotus123Stream().bof().eof().bytes(); }
+Bytes Stream() {
+  return Lotus123Stream().bof().eof().bytes();
+}
 
 BentoBuilder WithStream() {
   return BentoBuilder().worksheet(BentoBuilder::Worksheet::kLotus123, Stream());
@@ -22,10 +24,14 @@ BentoBuilder WithStream() {
 
 TEST(Properties, EveryLabelInItsSlot) {
   Bytes file = WithStream()
-                   .docInfoText("Title", "T").docInfoText("Subject", "S")
-                   .docInfoText("Author", "A").docInfoText("Keywords", "K")
-                   .docInfoText("Comments", "C").docInfoText("Last Revisor", "L")
-                   .docInfoText("Revisions", "R").docInfo("Revisions Count", {7, 0, 0, 0})
+                   .docInfoText("Title", "T")
+                   .docInfoText("Subject", "S")
+                   .docInfoText("Author", "A")
+                   .docInfoText("Keywords", "K")
+                   .docInfoText("Comments", "C")
+                   .docInfoText("Last Revisor", "L")
+                   .docInfoText("Revisions", "R")
+                   .docInfo("Revisions Count", {7, 0, 0, 0})
                    .docInfo("Editing Time", {0x2C, 0x01})
                    .docInfo("Last Printed Date", {0xAE, 0x8E, 0, 0, 13, 0, 5, 0, 0, 0})
                    .docInfoText("Unknown Label", "U")

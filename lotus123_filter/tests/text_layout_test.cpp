@@ -1,10 +1,10 @@
 // Layout of the whole-document text: sheet headings, rows, separators, values.
 #include <gtest/gtest.h>
 
-#include "support/filter_run.h"
-#include "support/format_records.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
+#include "support/filter_run.h"
+#include "support/format_records.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ TEST(TextLayout, NotesAndTextBoxesOnLinesOfTheirOwn) {
   stream.bof().sheetName("S").label(Cell("A1"), "a").noteText("note", 385);
   AppendTextBox(stream, "Box", "Shape", {"Hello ", "world"});
   stream.eof();
-  EXPECT_EQ(Text(stream), "\"S\"\r\n\"a\"\r\n\"note\"\r\n\"Box\",\"Shape\",\"Hello \"\"world\"\r\n");
+  EXPECT_EQ(Text(stream),
+            "\"S\"\r\n\"a\"\r\n\"note\"\r\n\"Box\",\"Shape\",\"Hello \"\"world\"\r\n");
 }
 
 TEST(TextLayout, StreamOutputHasNoClosingLineEnd) {

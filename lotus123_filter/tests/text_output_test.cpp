@@ -1,9 +1,9 @@
 // The output pipeline: LMBCS decoding, quoting, conversion, budget, separators, line ends.
 #include <gtest/gtest.h>
 
-#include "support/filter_run.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
+#include "support/filter_run.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ TEST(TextOutput, LabelsThroughDecodingQuotingAndConversion) {
   } cases[] = {
       {"code page 850 accent is one piece", "caf\x82", 1, 1000, 0, "\"caf\xC3\xA9\"\r\n"},
       {"group byte starts a piece", "ab\x01\x82", 1, 1000, 0, "\"ab\"\"\xC3\xA9\"\r\n"},
-      {"group piece ends at a plain character", "\x01\x82x", 1, 1000, 0,
-       "\"\xC3\xA9\"\"x\"\r\n"},
+      {"group piece ends at a plain character", "\x01\x82x", 1, 1000, 0, "\"\xC3\xA9\"\"x\"\r\n"},
       {"line feed dropped when quoted", "a\nb", 1, 1000, 0, "\"ab\"\r\n"},
       {"line feed kept unquoted", "a\nb", 1, 1000, kFlagUnquoted, "a\nb\r\n"},
       {"inner quotes escaped", "say \"hi\"", 1, 1000, 0, "\"say \\\"hi\\\"\"\r\n"},

@@ -44,7 +44,8 @@ ScratchDir::~ScratchDir() {
 fs::path ScratchDir::write(const std::string& name, const fixtures::Bytes& bytes) const {
   fs::path file = root_ / name;
   std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return file;
 }
 
@@ -74,8 +75,8 @@ TextRun RunTextPath(const std::string& sourcePath, const ExtractOptions& options
                     const LocaleInfo& locale) {
   ScratchDir dir;
   fs::path target = dir.path("out.txt");
-  int status = GetTextWithErrCallback(sourcePath.c_str(), target.c_str(), &options, &locale,
-                                      nullptr);
+  int status =
+      GetTextWithErrCallback(sourcePath.c_str(), target.c_str(), &options, &locale, nullptr);
   return Collect(status, target);
 }
 
@@ -102,8 +103,8 @@ TextRun RunPage(const fixtures::Bytes& file, int& page, const ExtractOptions& op
   ScratchDir dir;
   fs::path source = dir.write("in.123", file);
   fs::path target = dir.path("page.txt");
-  int status = GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page,
-                                          &locale, nullptr);
+  int status =
+      GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page, &locale, nullptr);
   return Collect(status, target);
 }
 
@@ -113,8 +114,8 @@ TextRun RunPageStream(const fixtures::Bytes& file, int& page, const ExtractOptio
   fs::path source = dir.write("in.123", file);
   TextRun run;
   int stream = StreamRegisterCallback(AppendToString, &run.text);
-  run.status = GetPageTextStreamWithErrCallback(source.c_str(), stream, &options, &page, &locale,
-                                                nullptr);
+  run.status =
+      GetPageTextStreamWithErrCallback(source.c_str(), stream, &options, &page, &locale, nullptr);
   StreamUnregister(stream);
   return run;
 }

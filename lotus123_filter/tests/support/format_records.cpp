@@ -11,8 +11,10 @@ FormatBlockWriter::FormatBlockWriter(Lotus123Stream& stream, uint16_t blockType,
 }
 
 FormatBlockWriter& FormatBlockWriter::at(int depth) {
-  for (; depth_ < depth; ++depth_) stream_.nestIn();
-  for (; depth_ > depth; --depth_) stream_.nestOut();
+  for (; depth_ < depth; ++depth_)
+    stream_.nestIn();
+  for (; depth_ > depth; --depth_)
+    stream_.nestOut();
   return *this;
 }
 
@@ -62,15 +64,18 @@ Bytes TextBoxBody(std::string_view firstName, std::string_view secondName, uint1
   return body.take();
 }
 
-Bytes TextChunkBody(std::string_view text) { return ByteWriter().textz(text).take(); }
+Bytes TextChunkBody(std::string_view text) {
+  return ByteWriter().textz(text).take();
+}
 
-void AppendTextBox(Lotus123Stream& stream, std::string_view firstName,
-                   std::string_view secondName, const std::vector<std::string_view>& chunks) {
+void AppendTextBox(Lotus123Stream& stream, std::string_view firstName, std::string_view secondName,
+                   const std::vector<std::string_view>& chunks) {
   size_t textLength = 0;
-  for (auto chunk : chunks) textLength += chunk.size() + 1;
-  stream.record(kTextBox,
-                TextBoxBody(firstName, secondName, static_cast<uint16_t>(textLength)));
-  for (auto chunk : chunks) stream.record(kTextChunk, TextChunkBody(chunk));
+  for (auto chunk : chunks)
+    textLength += chunk.size() + 1;
+  stream.record(kTextBox, TextBoxBody(firstName, secondName, static_cast<uint16_t>(textLength)));
+  for (auto chunk : chunks)
+    stream.record(kTextChunk, TextChunkBody(chunk));
 }
 
 Bytes PrintTextBody(std::string_view text) {

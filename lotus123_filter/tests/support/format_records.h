@@ -50,8 +50,8 @@ class FormatBlockWriter {
 };
 
 // A text box: two names and a text carried by TEXTCHUNK records of the given pieces.
-void AppendTextBox(Lotus123Stream& stream, std::string_view firstName,
-                   std::string_view secondName, const std::vector<std::string_view>& chunks);
+void AppendTextBox(Lotus123Stream& stream, std::string_view firstName, std::string_view secondName,
+                   const std::vector<std::string_view>& chunks);
 // The TEXTBOX record alone, with a stated text length (for lengths that lie).
 Bytes TextBoxBody(std::string_view firstName, std::string_view secondName, uint16_t textLength);
 // A TEXTCHUNK record body: the text and its NUL.
