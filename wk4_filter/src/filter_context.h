@@ -24,6 +24,13 @@ inline constexpr size_t kSheetNameSize = 16;
 inline constexpr size_t kEncodingNameSize = 36;
 inline constexpr size_t kOutputBufferSize = 32768;
 
+// Where a cell record puts its value.
+struct CellAddress {
+  int row = 0;
+  int sheet = 0;
+  int column = 0;
+};
+
 struct FilterContext {
   // --- The call ---------------------------------------------------------------------------
   const ExtractOptions* options = nullptr;
@@ -73,6 +80,7 @@ struct FilterContext {
   // --- The record in hand -----------------------------------------------------------------
   uint16_t recordType = 0;
   uint16_t recordLength = 0;
+  CellAddress cell;  // the address of the cell record in hand; its format is looked up there
   uint8_t record[kMaxRecordData + 16] = {};  // zeros follow the data, so short records read 0
 
   // --- The stream -------------------------------------------------------------------------

@@ -89,12 +89,9 @@ int OnExtended(FilterContext& context) {
   }
 }
 
-struct CellAddress {
-  int row, sheet, column;
-};
-
-CellAddress AddressOf(FilterContext& context) {
-  CellAddress cell{U16At(context.record), context.record[2], context.record[3]};
+const CellAddress& AddressOf(FilterContext& context) {
+  CellAddress& cell = context.cell;
+  cell = CellAddress{U16At(context.record), context.record[2], context.record[3]};
   context.log.value(", Row: %i", cell.row);
   context.log.value(", Col: %i", cell.column);
   context.log.value(", Sheet: %i", cell.sheet);
@@ -102,14 +99,14 @@ CellAddress AddressOf(FilterContext& context) {
 }
 
 int OnCell(FilterContext& context) {
-  CellAddress cell = AddressOf(context);
+  const CellAddress& cell = AddressOf(context);
   int status = PositionCell(context, cell.row, cell.column, cell.sheet);
   return status != kStatusOk ? status : WriteCellValue(context);
 }
 
 int OnPageCell(FilterContext& context) {
   if (context.record[2] != context.pageSheet) return kStatusOk;
-  CellAddress cell = AddressOf(context);
+  const CellAddress& cell = AddressOf(context);
   int status = PositionPageCell(context, cell.row, cell.column, cell.sheet);
   return status != kStatusOk ? status : WriteCellValue(context);
 }

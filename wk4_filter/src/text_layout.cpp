@@ -66,16 +66,17 @@ size_t TextLength(const FilterContext& context, size_t offset, size_t room) {
 // Error and NA cells show their parentheses when the cell's format asks for them.
 const FormatEntry* CellFormat(FilterContext& context, int& status) {
   LoopCounters counters{context.loopGuard(), &context.loopCounter, &context.entryCounter};
+  const CellAddress& cell = context.cell;
   const FormatEntry* format =
-      context.formats.find(context.sheet, context.row, context.column, counters, status);
-  return format ? format : context.formats.sheetDefault(context.sheet);
+      context.formats.find(cell.sheet, cell.row, cell.column, counters, status);
+  return format ? format : context.formats.sheetDefault(cell.sheet);
 }
 
 // The format a number is shown in: the cell's own, else the sheet's default, else general.
 // A cell that asks for the sheet default takes the default's kind, digits and currency.
 const FormatEntry* NumberFormat(FilterContext& context, FormatEntry& merged, int& status) {
   const FormatEntry* format = CellFormat(context, status);
-  const FormatEntry* fallback = context.formats.sheetDefault(context.sheet);
+  const FormatEntry* fallback = context.formats.sheetDefault(context.cell.sheet);
   if (!format || format->kind() != 7 || format->digits() != 15) return format;
   if (!fallback) return nullptr;
   merged = *format;
@@ -112,7 +113,7 @@ int WriteNumber(FilterContext& context, double value) {
     context.log.value(", N: %i", format->currency);
   }
   NumberSettings settings{context.localeCode, &context.currencies,
-                          context.formats.zeroText(context.sheet)};
+                          context.formats.zeroText(context.cell.sheet)};
   NumberText number;
   FormatNumber(value, format, settings, number);
   context.inParentheses = number.inParentheses;

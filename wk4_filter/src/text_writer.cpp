@@ -62,9 +62,9 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quo
       put(byte);
     } else if (byte < 0x10) {  // a character of group 1: one byte follows
       if (++i < length) put(kLotusToLatin[in[i]]);
-    } else if (byte < 0x18) {  // a double-byte character follows as it is
-      for (int k = 0; k < 2 && ++i < length;)
-        put(in[i]), ++k;
+    } else if (byte < 0x18) {  // a double-byte character: its two bytes follow as they are
+      for (int k = 0; k < 2 && i + 1 < length; ++k)
+        put(in[++i]);
     } else if (byte < 0x20) {  // a group without a single-byte form
       ++i;
     } else if (upper == UpperHalf::kTranslate) {

@@ -91,5 +91,15 @@ TEST_F(PageText, FreeTextOnAPage) {
             Lines({"\"B\"", "\"cell\"", "\"note\""}));
 }
 
+TEST_F(PageText, CellsOutOfOrderKeepTheirOwnFormats) {
+  Wk4Stream stream;
+  stream.bof(0);
+  RowFormats(stream, 0, 0, {{}, {Format(kFixed, 3)}});
+  RowFormats(stream, 0, 1, {{Format(kFixed, 1)}, {Format(kFixed, 1)}});
+  stream.number(Cell("A2"), 1).number(Cell("B1"), 1).eof().eof();
+  int page = 1;
+  EXPECT_EQ(runner.page(Wk4File(stream.bytes()), page).text, Lines({"\"A\"", "", "1.0,1.000"}));
+}
+
 }  // namespace
 }  // namespace ledgerline_test
