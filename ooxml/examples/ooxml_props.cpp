@@ -122,6 +122,7 @@ void printChildPart(MainPartReader& main) {
 
 int report(const char* path) {
   std::printf("== %s\n", path);
+  std::fflush(stdout);  // keep messages on standard error in step with the report
   MainPartReader main;
   try {
     main.open(path);
