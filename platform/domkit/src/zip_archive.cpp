@@ -50,7 +50,8 @@ class EntryStreambuf final : public std::streambuf {
     file_ = zip_fopen_index(archive_, zip_uint64_t(index_), 0);
     return file_ != nullptr;
   }
-  // At the declared end one more read must find nothing (and lets libzip check the CRC).
+  // At the declared end one more read must find nothing; it also lets libzip report a damaged
+  // end of the data.
   int_type finish() {
     if (file_ != nullptr) {
       char extra;

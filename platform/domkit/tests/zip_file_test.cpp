@@ -156,3 +156,32 @@ TEST(TSZipFile, DamagedEntryDataEndsTheStreamWithAnError) {
   readAll(entry.get());
   EXPECT_TRUE(entry->bad());
 }
+
+namespace {
+
+// The package's bytes with the uncompressed size of its last central-directory entry replaced.
+std::string withDeclaredSize(std::string bytes, std::uint32_t size) {
+  std::size_t entry = bytes.rfind(std::string("PK\x01\x02", 4));
+  for (int i = 0; i < 4; ++i)
+    bytes[entry + 24 + i] = char((size >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(TSZipFile, DeclaredSizesAreNotTrusted) {
+  std::string data(3000, 'x');
+  ScopedZip zip(std::vector<ZipEntry>{{"[Content_Types].xml", "<Types/>"}, {"part.xml", data}});
+
+  std::istringstream huge(withDeclaredSize(zip.bytes(), 0x7FFFFFFF));
+  TSZipFile hugePackage(&huge, false);
+  EXPECT_EQ(hugePackage.getFileEntry(u"part.xml")->getUncompressedStream(false), nullptr);
+
+  // Declared shorter than the data: nothing past the declared end is delivered.
+  std::istringstream shorter(withDeclaredSize(zip.bytes(), 1000));
+  TSZipFile shortPackage(&shorter, false);
+  std::unique_ptr<std::istream> stream(
+      shortPackage.getFileEntry(u"part.xml")->getUncompressedStream(true));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_LE(readAll(stream.get()).size(), 1000u);
+}
