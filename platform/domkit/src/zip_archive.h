@@ -27,8 +27,8 @@ class TSZipArchive {
   std::int64_t entryCount() const;
   EntryInfo entryInfo(std::int64_t index) const;
 
-  // A stream of at most limit uncompressed bytes of the entry. Reading stops with badbit when
-  // the data is damaged, cut short or longer than its declared size.
+  // A stream of at most size uncompressed bytes of the entry. Reading stops with badbit when
+  // the data is damaged or cut short.
   std::unique_ptr<std::istream> openEntry(std::int64_t index, std::uint64_t size);
 
  private:
