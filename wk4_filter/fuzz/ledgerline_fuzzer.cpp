@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "sheetmill/filter_exports.h"
@@ -21,12 +22,16 @@ constexpr size_t kOptionBytes = 8;
 constexpr uint16_t kLocales[] = {1000, 2000, 3000, 4000, 5000, 1234};
 constexpr const char* kEncodings[] = {"UTF-8", "ISO-8859-1", "UTF-16", "Shift_JIS"};
 
+std::string ScratchPath(const char* extension) {
+  std::string name = "ledgerline-fuzz-" + std::to_string(getpid()) + extension;
+  return (std::filesystem::temp_directory_path() / name).string();
+}
 const std::string& SourcePath() {
-  static const std::string path = "/tmp/ledgerline-fuzz-" + std::to_string(getpid()) + ".wk4";
+  static const std::string path = ScratchPath(".wk4");
   return path;
 }
 const std::string& TargetPath() {
-  static const std::string path = "/tmp/ledgerline-fuzz-" + std::to_string(getpid()) + ".txt";
+  static const std::string path = ScratchPath(".txt");
   return path;
 }
 
