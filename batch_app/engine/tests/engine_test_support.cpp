@@ -20,6 +20,7 @@ void Record(const char* name) {
 }
 
 int WriteTarget(const char* target) {
+  fake.targets.emplace_back(target);
   if (!fake.text.empty()) std::ofstream(target, std::ios::binary) << fake.text;
   return fake.status;
 }

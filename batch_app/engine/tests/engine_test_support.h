@@ -25,6 +25,7 @@ struct FakeAnswers {
   int unreadable = 0;
   DocProperties properties{};
   std::vector<std::string> calls;
+  std::vector<std::string> targets;  // of the text operations, in call order
 };
 
 // Installs the stand-in for the life of the object; answers() may be changed meanwhile.

@@ -1,0 +1,87 @@
+// The conversion run: one worker thread that converts the listed files one after another,
+// asking before it replaces a file, and shows each file's progress in its state. The window
+// program tells it the choices of its controls and hears when rows change and the run ends.
+#pragma once
+
+#include <atomic>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "sheetmill/engine/conversion_job.h"
+#include "sheetmill/engine/file_list.h"
+#include "sheetmill/engine/settings.h"
+
+namespace sheetmill {
+
+// The main window's choices as the run reads them.
+class RunChoices {
+ public:
+  virtual ~RunChoices() = default;
+  // Read once when the run starts.
+  virtual bool TimeSuffix() const = 0;              // "opAddTimeToEnd"
+  virtual std::u16string EncodingName() const = 0;  // the selected "ComboUI1" text
+  virtual int LanguageIndex() const = 0;            // the "ComboUI2" index
+  virtual bool LittleEndian() const = 0;            // "OptionLittle" selected
+  // Read for every file.
+  virtual std::u16string OutputFolder() const = 0;  // the text of "edOutPath"
+  virtual int FolderChoice() const = 0;             // "cmbFolderSet" index; 0: the same folder
+};
+
+// What the window hears from the run (on the run's thread).
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void RowChanged(size_t /*row*/) {}
+  // The run is over (after the final notice): enable the controls, the button back to
+  // "Start", clear the linear-output flag and the output passwords.
+  virtual void RunFinished() {}
+};
+
+class RunClock {
+ public:
+  virtual ~RunClock() = default;
+  virtual std::tm LocalNow() = 0;  // the local time, for the time suffix
+  virtual double Seconds() = 0;    // a monotonic count of seconds, for the elapsed time
+};
+
+// The system's clock.
+RunClock& SystemClock();
+
+enum class RunState { kIdle, kRunning, kCancelRequested };
+
+class ConversionRun {
+ public:
+  ConversionRun(FileList& list, RunChoices& choices, RunObserver& observer,
+                ProgramSettings& settings, RunClock& clock = SystemClock());
+  ~ConversionRun();  // cancels and waits for the worker
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+
+  // Starts the worker; false while a run (or a cancelled one that is still finishing its file)
+  // is active. The owner is the window the run's boxes belong to.
+  bool Start(const void* owner = nullptr);
+  // Asks the run to stop before its next file; the file being converted is finished.
+  void Cancel();
+  RunState State() const;
+  // Waits until the worker has finished (for tests and for exit).
+  void Wait();
+
+ private:
+  void Work(const void* owner);
+  bool ConvertRow(size_t row, const RunParameters& base, bool timeSuffix, const void* owner);
+  bool MayReplace(const std::filesystem::path& target, const void* owner);
+  RunParameters ReadOnceChoices(bool& timeSuffix) const;
+  void Finish(const void* owner);
+
+  FileList& list_;
+  RunChoices& choices_;
+  RunObserver& observer_;
+  ProgramSettings& settings_;
+  RunClock& clock_;
+  std::atomic<bool> running_{false};  // the only cancel signal, read before each file
+  std::atomic<bool> active_{false};   // the worker has not yet finished
+  std::thread worker_;
+};
+
+}  // namespace sheetmill

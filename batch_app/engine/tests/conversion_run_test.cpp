@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine_test_support.h"
+#include "sheetmill/engine/conversion_run.h"
+#include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/text.h"
+
+namespace {
+
+using namespace sheetmill;
+using engine_test::FakeFiltergate;
+using engine_test::RecordingMessages;
+using engine_test::ScratchFolder;
+namespace fs = std::filesystem;
+
+struct Choices : RunChoices {
+  bool TimeSuffix() const override { return timeSuffix; }
+  std::u16string EncodingName() const override { return u"UTF-8"; }
+  int LanguageIndex() const override { return 4; }
+  bool LittleEndian() const override { return false; }
+  std::u16string OutputFolder() const override { return outputFolder; }
+  int FolderChoice() const override { return folderChoice; }
+  bool timeSuffix = false;
+  std::u16string outputFolder;
+  int folderChoice = 3;
+};
+
+// Records every state a row shows when the run says it changed, and can act at a given moment.
+struct Observer : RunObserver {
+  explicit Observer(FileList& list) : list(list) {}
+  void RowChanged(size_t row) override {
+    seen.push_back(ToUtf8(list.Text(row, Column::kName)) + " " +
+                   ToUtf8(list.Text(row, Column::kState)));
+    if (onChange) onChange(row);
+  }
+  void RunFinished() override { ++finished; }
+  FileList& list;
+  std::vector<std::string> seen;
+  std::function<void(size_t)> onChange;
+  int finished = 0;
+};
+
+// Five o'clock, one second later at every look.
+struct StepClock : RunClock {
+  std::tm LocalNow() override {
+    std::tm at{};
+    at.tm_year = 2013 - 1900;
+    at.tm_mon = 0;
+    at.tm_mday = 5;
+    at.tm_hour = 9;
+    at.tm_min = 30;
+    at.tm_sec = seconds++;
+    return at;
+  }
+  double Seconds() override { return 0; }
+  int seconds = 0;
+};
+
+class Run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageLanguage(kLanguageEnglish);
+    fs::create_directories(folder / "in");
+    fs::create_directories(folder / "out");
+    choices.outputFolder = PathToUtf16(folder / "out");
+  }
+  void List(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      engine_test::WriteFile(folder / "in" / name, std::string("lotus"));
+      list.AddEntry(FileEntry{
+          ToUtf16(name), PathToUtf16(folder / "in") + u"/", Encryption::kUnencrypted, {}, {}});
+    }
+  }
+  std::vector<MessageId> Boxes() const {
+    std::vector<MessageId> ids;
+    for (const auto& box : messages.shown)
+      ids.push_back(box.textId);
+    return ids;
+  }
+  void RunToEnd() {
+    ConversionRun run(list, choices, observer, settings, clock);
+    ASSERT_TRUE(run.Start());
+    run.Wait();
+    EXPECT_EQ(run.State(), RunState::kIdle);
+  }
+
+  ScratchFolder folder;
+  FakeFiltergate dispatcher;
+  RecordingMessages messages;
+  ScopedMessageService installed{messages};
+  engine_test::LogCapture log;
+  FileList list;
+  Choices choices;
+  Observer observer{list};
+  StepClock clock;
+  ProgramSettings settings{folder.path()};
+};
+
+TEST_F(Run, WithTheTimeSuffixEveryFileConvertsWithoutQuestions) {
+  List({"Book1.123", "Book2.wk4", "Book3.123"});
+  choices.timeSuffix = true;
+  settings.SetLineStatus(true);
+  RunToEnd();
+  EXPECT_EQ(dispatcher.answers().targets,
+            (std::vector<std::string>{(folder / "out/Book1_20130105_093000.txt").string(),
+                                      (folder / "out/Book2_20130105_093001.txt").string(),
+                                      (folder / "out/Book3_20130105_093002.txt").string()}));
+  EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
+  EXPECT_EQ(messages.shown[0].caption, u"Notice");
+  EXPECT_EQ(observer.seen,
+            (std::vector<std::string>{"Book1.123 Converting", "Book1.123 Success!",
+                                      "Book2.wk4 Converting", "Book2.wk4 Success!",
+                                      "Book3.123 Converting", "Book3.123 Success!"}));
+  for (size_t row = 0; row < 3; ++row)
+    EXPECT_EQ(list.Text(row, Column::kState), u"Waiting conversion");
+  EXPECT_EQ(observer.finished, 1);
+  EXPECT_FALSE(settings.LineStatus());
+  EXPECT_EQ(settings.file().ReadString("MoreSet", "LineStatus", ""), "False");
+  EXPECT_TRUE(std::regex_search(log.text(), std::regex("Elapsed time = 0 seconds\n")));
+}
+
+TEST_F(Run, DecliningTheOverwriteQuestionFailsThatFileOnly) {
+  List({"Book1.123", "Book2.123"});
+  engine_test::WriteFile(folder / "out/Book1.txt", std::string("keep me"));
+  messages.answers = {MessageAnswer::kCancel};
+  RunToEnd();
+  EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), "keep me");
+  EXPECT_EQ(dispatcher.answers().targets,
+            std::vector<std::string>{(folder / "out/Book2.txt").string()});
+  EXPECT_EQ(observer.seen[1], "Book1.123 Failed!");
+  EXPECT_EQ(observer.seen[3], "Book2.123 Success!");
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, MessageId::kSuccess}));
+}
+
+TEST_F(Run, AcceptingTheQuestionReplacesTheFile) {
+  List({"Book1.123"});
+  engine_test::WriteFile(folder / "out/Book1.txt", std::string("old"));
+  messages.answers = {MessageAnswer::kOk};
+  RunToEnd();
+  EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), dispatcher.answers().text);
+}
+
+TEST_F(Run, TheSameFolderWarnsOncePerNewTarget) {
+  List({"a.123", "b.123", "c.123"});
+  engine_test::WriteFile(folder / "in/b.txt", std::string("old"));
+  choices.folderChoice = 0;
+  messages.answers = {MessageAnswer::kCancel};
+  RunToEnd();
+  EXPECT_EQ(Boxes(),
+            (std::vector<MessageId>{MessageId::kSameFolderWarning, MessageId::kOverwriteQuestion,
+                                    MessageId::kSameFolderWarning, MessageId::kSuccess}));
+  EXPECT_TRUE(fs::exists(folder / "in/a.txt"));
+}
+
+TEST_F(Run, CancelFinishesTheCurrentFileAndStopsBeforeTheNext) {
+  List({"1.123", "2.123", "3.123", "4.123", "5.123"});
+  ConversionRun run(list, choices, observer, settings, clock);
+  observer.onChange = [&](size_t row) {
+    if (row == 1 && list.Entry(1)->state == EntryState::kConverting) {
+      EXPECT_EQ(run.State(), RunState::kRunning);
+      run.Cancel();
+      EXPECT_EQ(run.State(), RunState::kCancelRequested);
+      EXPECT_FALSE(run.Start());  // no second run while this one finishes
+    }
+  };
+  ASSERT_TRUE(run.Start());
+  run.Wait();
+  EXPECT_EQ(dispatcher.answers().targets.size(), 2u);
+  EXPECT_FALSE(fs::exists(folder / "out/3.txt"));
+  EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
+  for (size_t row = 0; row < 5; ++row)
+    EXPECT_EQ(list.Entry(row)->state, EntryState::kWaitingConversion);
+  EXPECT_EQ(run.State(), RunState::kIdle);
+  observer.onChange = nullptr;
+  EXPECT_TRUE(run.Start());  // the next run may begin
+  run.Wait();
+}
+
+TEST_F(Run, AVanishedFileShowsBothMessagesAndFails) {
+  List({"gone.123"});
+  dispatcher.answers().detectStatus = 22;
+  dispatcher.answers().status = 22;
+  dispatcher.answers().text.clear();
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kNotConvertible, StatusMessage(22),
+                                             MessageId::kSuccess}));
+  EXPECT_EQ(observer.seen.back(), "gone.123 Failed!");
+}
+
+TEST_F(Run, ATargetThatIsTheSourceIsNeverWritten) {
+  engine_test::WriteFile(folder / "in/Sheet.txt", std::string("lotus"));
+  list.AddEntry(
+      FileEntry{u"Sheet.txt", PathToUtf16(folder / "in"), Encryption::kUnencrypted, {}, {}});
+  choices.folderChoice = 0;
+  messages.answers = {MessageAnswer::kOk};
+  RunToEnd();
+  EXPECT_EQ(engine_test::ReadFile(folder / "in/Sheet.txt"), "lotus");
+  EXPECT_TRUE(dispatcher.answers().targets.empty());
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kTargetIsSource, MessageId::kSuccess}));
+}
+
+}  // namespace
