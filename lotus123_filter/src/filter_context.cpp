@@ -76,22 +76,13 @@ void Log(const FilterContext& context, const char* line, int value) {
   if (context.log) LogWrite(context.options->flags, context.log, line, value);
 }
 
-void ResetLoopGuard(FilterContext& context) {
-  context.loopCounter = 0;
-}
-
-bool LoopGuardTrips(FilterContext& context) {
-  if (!(context.options->flags & kFlagLoopGuard)) return false;
-  if (++context.loopCounter <= int(kLoopGuardLimit)) return false;
-  context.loopGuardFired = true;
-  return true;
-}
-
 int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
                       const LocaleInfo* locale, const char* outputPath) {
   context.options = options;
   context.localeCode = locale ? locale->localeCode : 0;
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
+  context.targetIsLatin1 = std::strcmp(context.targetEncoding, "ISO-8859-1") == 0;
+  context.loopGuardOn = options->flags & kFlagLoopGuard;
   if (!AllocateBuffers(context)) {
     CloseFilterContext(context);
     return kStatusNoMemory;

@@ -94,6 +94,8 @@ struct FilterContext {
   const ExtractOptions* options = nullptr;
   uint16_t localeCode = 0;
   char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
+  bool targetIsLatin1 = false;  // unmappable characters become '?'
+  int targetCharsetId = -1;     // Commbase's number for the target, once asked
   int stream = 0;
   bool streaming = false;
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
@@ -136,6 +138,7 @@ struct FilterContext {
   int pageSheetNamesSeen = 0;
 
   // The loop guard shared by every walk.
+  bool loopGuardOn = false;
   int loopCounter = 0;
   bool loopGuardFired = false;
 };
@@ -152,8 +155,16 @@ int CloseFilterContext(FilterContext& context);
 void Log(const FilterContext& context, const char* line, int value = 0);
 
 // Loop guard: a loop resets the counter when it starts and asks before every iteration.
-void ResetLoopGuard(FilterContext& context);
-bool LoopGuardTrips(FilterContext& context);
+inline void ResetLoopGuard(FilterContext& context) {
+  context.loopCounter = 0;
+}
+inline bool LoopGuardTrips(FilterContext& context) {
+  if (!context.loopGuardOn || ++context.loopCounter <= int(sheetmill::kLoopGuardLimit)) {
+    return false;
+  }
+  context.loopGuardFired = true;
+  return true;
+}
 
 // --- Container ----------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -191,8 +192,11 @@ void NumberText::append(const char* text, size_t length) {
 }
 
 void FormatFixed(double value, int decimals, NumberText& out) {
+  // As printf's "%01.*f" writes it, rounded exactly, but faster.
   char text[kNumberTextSize];
-  std::snprintf(text, sizeof text, "%01.*f", decimals, value);
+  auto written =
+      std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, decimals);
+  *written.ptr = '\0';
   // A double holds 15 significant digits; what printf invents beyond them becomes 0.
   int significant = 0;
   for (char* c = text; *c; ++c) {

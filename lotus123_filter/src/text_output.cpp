@@ -19,15 +19,23 @@ constexpr int kLineEndRun = 256;
 struct LocaleCharset {
   uint16_t localeCode;
   const char* name;
-  bool doubleByte;
+  SourceCharset source;  // what the converter is told of it
 };
 
+constexpr SourceCharset Source(bool doubleByte, const char* name) {
+  SourceCharset source{doubleByte, 0, 1, {}};
+  for (size_t i = 0; name[i] && i + 1 < sizeof source.name; ++i)
+    source.name[i] = name[i];
+  return source;
+}
+
 constexpr LocaleCharset kLocaleCharsets[] = {
-    {kLocaleJapanese, "WINDOWS31J", true},
-    {kLocaleSimplifiedChinese, "ChineseGBK", true},
-    {kLocaleKorean, "KoreanKSC", true},
+    {kLocaleJapanese, "WINDOWS31J", Source(true, "WINDOWS31J")},
+    {kLocaleSimplifiedChinese, "ChineseGBK", Source(true, "ChineseGBK")},
+    {kLocaleKorean, "KoreanKSC", Source(true, "KoreanKSC")},
 };
-constexpr LocaleCharset kWesternCharset = {kLocaleWestern, "ISO-8859-1", false};
+constexpr LocaleCharset kWesternCharset = {kLocaleWestern, "ISO-8859-1",
+                                           Source(false, "ISO-8859-1")};
 
 const LocaleCharset& CharsetOf(uint16_t localeCode) {
   for (const auto& charset : kLocaleCharsets) {
@@ -60,7 +68,7 @@ ConverterSettings SettingsFor(FilterContext& context) {
   settings.firstChunk = !(context.flags & kConverterUsed) && !propertyMode;
   if (!propertyMode) context.flags |= kConverterUsed;
   settings.enabled = 1;
-  if (std::strcmp(context.targetEncoding, "ISO-8859-1") == 0) {
+  if (context.targetIsLatin1) {
     settings.replacement = settings.replacementDoubleByte = '?';
   }
   settings.enabledToo = 1;
@@ -144,6 +152,10 @@ int EmitText(FilterContext& context) {
   ResetLoopGuard(context);
   for (int at = 0; at < length;) {
     if (LoopGuardTrips(context)) return kStatusMaxLoopCount;
+    if (text[at] >= 0x20 && text[at] < 0x7F && decoder.group == 0) {  // plain text, the most
+      decoder.append(text[at++]);
+      continue;
+    }
     int taken = DecodeCharacter(decoder, text, length, at);
     if (decoder.status != kStatusOk) return decoder.status;
     if (taken == 0) break;
@@ -199,14 +211,12 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
 int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
   ConverterSettings settings = SettingsFor(context);
   const LocaleCharset& source = code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
-  SourceCharset charset{source.doubleByte, 0, 1, {}};
-  std::strncpy(charset.name, source.name, sizeof charset.name - 1);
   ConverterJob job{};
   if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) {
     ConverterClose(&job);
     return kStatusOtherError;
   }
-  if (ConverterSetSource(&job, &charset, source.name) != 0) {
+  if (ConverterSetSource(&job, &source.source, source.name) != 0) {
     ConverterClose(&job);
     return kStatusOtherError;
   }
@@ -217,10 +227,10 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   job.capacity = uint32_t(kConversionCapacity);
   // A piece that does not fit whole keeps the whole characters that did.
   ConverterRun(&job);
-  int id = CharsetId(context.targetEncoding);
+  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
   size_t produced = std::min<size_t>(job.outputLength, kConversionCapacity);
   context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput, produced,
-                                            id, context.options->byteOrder));
+                                            context.targetCharsetId, context.options->byteOrder));
   ConverterClose(&job);
   return kStatusOk;
 }
