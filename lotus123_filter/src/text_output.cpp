@@ -24,8 +24,9 @@ struct LocaleCharset {
 
 constexpr SourceCharset Source(bool doubleByte, const char* name) {
   SourceCharset source{doubleByte, 0, 1, {}};
-  for (size_t i = 0; name[i] && i + 1 < sizeof source.name; ++i)
+  for (size_t i = 0; name[i] && i + 1 < sizeof source.name; ++i) {
     source.name[i] = name[i];
+  }
   return source;
 }
 

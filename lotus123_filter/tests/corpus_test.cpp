@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/filter_run.h"
 
@@ -99,6 +101,24 @@ TEST(CorpusProperties, CommentsOfTheLotusFtpFile) {
   ASSERT_EQ(GetProperty(path.c_str(), &options, &properties, &locale), 0);
   EXPECT_STREQ(properties.comments, "Japanese basic demographic data by prefecture.");
   EXPECT_STREQ(properties.revisionsCount, "0");
+}
+
+TEST(CorpusConcurrency, ConversionsOnSeveralThreadsAtOnce) {
+  fs::path path = CorpusFolder() / "opf-testLotus123-lotusftp.123";
+  if (!fs::exists(path)) GTEST_SKIP();
+  std::string expected = RunTextPath(path.string()).text;
+  std::vector<std::string> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i)
+        result = RunTextPath(path.string()).text;
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (const auto& result : results)
+    EXPECT_EQ(result, expected);
 }
 
 }  // namespace

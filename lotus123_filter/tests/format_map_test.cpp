@@ -80,6 +80,22 @@ TEST(FormatMap, ReferencesToIdsThatWereNeverRegistered) {
   EXPECT_EQ(Text(stream), "1.00\r\n");
 }
 
+TEST(FormatMap, ARowRunReferringToAnotherTakesItsFormat) {
+  Lotus123Stream stream;
+  stream.bof();
+  FormatBlockWriter(stream, kCellFormats)
+      .run(2, 1)
+      .run(3, 1)
+      .id(5)
+      .run(4, 1)
+      .code(kPercent1)
+      .run(4, 1)
+      .ref(4, 5)
+      .end();
+  stream.number(Cell("A1"), 1).number(Cell("A2"), 1).eof();
+  EXPECT_EQ(Text(stream), "\"100.0%\"\r\n\"100.0%\"\r\n");
+}
+
 TEST(FormatMap, Version97RunsAreSixteenBits) {
   Lotus123Stream stream;
   stream.bof(Lotus123Stream::kFileVersion97);

@@ -43,6 +43,10 @@ TEST(TextOutput, LabelsThroughDecodingQuotingAndConversion) {
       {"gbk in a double-byte file", "\xD6\xD0\xCE\xC4", 16, 3000, 0,
        "\"\xE4\xB8\xAD\xE6\x96\x87\"\r\n"},
       {"double-byte group", "\x10\x93\xFA", 1, 2000, 0, "\"\xE6\x97\xA5\"\r\n"},
+      {"double-byte group before plain text", "\x10\x93\xFAx", 1, 2000, 0,
+       "\"\xE6\x97\xA5\"\"x\"\r\n"},
+      {"single-byte group after a double-byte one", "\x10\x93\xFA\x01\x82", 1, 2000, 0,
+       "\"\xE6\x97\xA5\"\"\xC3\xA9\"\r\n"},
   };
   for (const Case& c : cases) {
     TextRun run = RunText(OneLabel(c.label, c.codeGroup), Options(c.flags | kFlagNoHeadings),
