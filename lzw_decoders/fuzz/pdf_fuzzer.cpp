@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   DecodeJob job = MakePdfJob(OpenMemoryStream(input.rest(), input.rest_size()), early_change);
   OutputBuffer decoded(OutputBuffer::kNoWindowLimit, window);
   RunLzw(job.decoder, *job.source, decoded, {window});
-  // Tiny reads fetch no further than 512-byte ones.
-  if (job.source->bytes_read() > returned) std::abort();
+  // Both runs stop at the same byte; each reads ahead at most to the end of its last request.
+  if (job.source->bytes_read() > returned + window - 1) std::abort();
   if (decoded.size() != static_cast<std::size_t>(out_size)) std::abort();
   if (out_size > 0 && std::memcmp(decoded.data(), out, out_size) != 0) std::abort();
   freeMem(&out);
