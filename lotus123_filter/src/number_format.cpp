@@ -125,53 +125,56 @@ bool RenderSpecialSubtype(int localeCode, const FormatFields& format, double val
   return true;
 }
 
-// Renders by kind; reports whether the result is a date or time (never parenthesised).
+bool Render(int fileVersion, int localeCode, uint32_t code, double value, NumberText& out);
+
+// The normal formats, by kind.
+Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, double value,
+                   NumberText& out) {
+  switch (format.kind) {
+    case 0:
+    case 7:
+      if (format.subtype != 0) return RenderSubtype(fileVersion, localeCode, format, value, out);
+      if (format.kind == 0) {
+        FormatFixed(value, format.decimals, out);
+      } else {
+        FormatGeneral(value, out);
+      }
+      return Subtype::kHandled;
+    case 1:
+      FormatScientific(value, format.decimals, out);
+      return Subtype::kHandled;
+    case 2:  // currency: the version's subtype 33
+      Render(fileVersion, localeCode, 0x210000u + uint32_t(format.decimals), value, out);
+      return Subtype::kHandled;
+    case 3:
+      FormatFixed(value * 100, format.decimals, out);
+      out.append('%');
+      return Subtype::kHandled;
+    case 4:
+      FormatComma(value, format.decimals, out);
+      if (localeCode == kLocaleWestern && out.front() == '-') {
+        out.data()[0] = '(';
+        out.append(')');
+      }
+      return Subtype::kHandled;
+    default:
+      FormatGeneral(value, out);
+      return Subtype::kHandled;
+  }
+}
+
+// Renders the value; reports whether the result is a date or time (never parenthesised).
 bool Render(int fileVersion, int localeCode, uint32_t code, double value, NumberText& out) {
   FormatFields format = Split(code);
+  Subtype rendered = Subtype::kHandled;
   if (code == 0) {
     FormatGeneral(value, out);
-    return false;
-  }
-  Subtype rendered = Subtype::kHandled;
-  if (format.top == kSpecialFormat) {
-    if (format.subtype == 0) {
-      FormatFixed(value, format.decimals, out);
-    } else if (!RenderSpecialSubtype(localeCode, format, value, out)) {
-      rendered = RenderSubtype(fileVersion, localeCode, format, value, out);
-    }
-  } else {
-    switch (format.kind) {
-      case 0:
-      case 7:
-        if (format.subtype != 0) {
-          rendered = RenderSubtype(fileVersion, localeCode, format, value, out);
-        } else if (format.kind == 0) {
-          FormatFixed(value, format.decimals, out);
-        } else {
-          FormatGeneral(value, out);
-        }
-        break;
-      case 1:
-        FormatScientific(value, format.decimals, out);
-        break;
-      case 2:  // currency: the version's subtype 33
-        Render(fileVersion, localeCode, 0x210000u + uint32_t(format.decimals), value, out);
-        break;
-      case 3:
-        FormatFixed(value * 100, format.decimals, out);
-        out.append('%');
-        break;
-      case 4:
-        FormatComma(value, format.decimals, out);
-        if (localeCode == kLocaleWestern && out.front() == '-') {
-          out.data()[0] = '(';
-          out.append(')');
-        }
-        break;
-      default:
-        FormatGeneral(value, out);
-        break;
-    }
+  } else if (format.top != kSpecialFormat) {
+    rendered = RenderKind(fileVersion, localeCode, format, value, out);
+  } else if (format.subtype == 0) {
+    FormatFixed(value, format.decimals, out);
+  } else if (!RenderSpecialSubtype(localeCode, format, value, out)) {
+    rendered = RenderSubtype(fileVersion, localeCode, format, value, out);
   }
   if (rendered == Subtype::kUnhandled) FormatGeneral(value, out);
   return rendered == Subtype::kDateTime;

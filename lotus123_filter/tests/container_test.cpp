@@ -1,6 +1,7 @@
 // The Bento container around the record stream, and the record reader.
 #include <gtest/gtest.h>
 
+#include "sheetmill/commbase.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/record_stream.h"
 #include "support/filter_run.h"
@@ -143,6 +144,25 @@ TEST(LoopGuard, AnEndlessTableGivesUp) {
   Bytes file = AssembleContainer(SimpleStream(), toc.bytes());
   EXPECT_EQ(RunText(file, Options(sheetmill::kFlagLoopGuard)).status, 3006);
   EXPECT_EQ(RunText(file).status, 3002);
+}
+
+TEST(Exports, DebugLogOnlyWhenAskedFor) {
+  ScratchDir dir;
+  auto source = dir.write("logged.123", Lotus123File(SimpleStream()));
+  auto target = dir.path("logged.txt");
+  char logPath[kLogPathSize];
+  LogMakePath(target.c_str(), "123", logPath);
+  std::filesystem::remove(logPath);
+  ExtractOptions options = Options();
+  LocaleInfo locale = Locale();
+  ASSERT_EQ(GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(logPath));
+  options.flags |= sheetmill::kFlagDebugLog;
+  ASSERT_EQ(GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr), 0);
+  std::string log = ReadFile(logPath);
+  EXPECT_NE(log.find("Get Bento Data"), std::string::npos);
+  EXPECT_NE(log.find("Close Text File"), std::string::npos);
+  std::filesystem::remove(logPath);
 }
 
 TEST(Exports, PathsThatCannotBeUsed) {
