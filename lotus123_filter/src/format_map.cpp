@@ -83,11 +83,25 @@ struct BlockReader {
   FilterContext& context;
   FormatRuns runs;
   IdTable ids;
-  FormatRun* newest[3] = {};  // sheet, column, row level
-  FormatRun* tail[3] = {};    // the last run of the list each level appends to
+  FormatRun* newest[3] = {};     // sheet, column, row level
+  FormatRun* tail[3] = {};       // the last run of the list each level appends to
+  FormatRun* lastEmpty[3] = {};  // the last run covering nothing since tail
 
   uint32_t runLength() const {
     return context.fileVersion == kFileVersion97 ? BodyU16(context, 0) : BodyU32(context, 0);
+  }
+
+  // A run that covers nothing stays out of the list lookups walk, so that no flood of them
+  // can slow every lookup down; the runs after it still follow it, for references to it.
+  void link(int level, FormatRun*& first, FormatRun* run) {
+    if (lastEmpty[level]) lastEmpty[level]->next = run;
+    if (run->runLength == 0) {
+      lastEmpty[level] = run;
+      return;
+    }
+    (tail[level] ? tail[level]->next : first) = run;
+    tail[level] = run;
+    lastEmpty[level] = nullptr;
   }
 
   // Appends a run at a level (0 sheets, 1 columns, 2 rows). A child list attached by
@@ -99,14 +113,14 @@ struct BlockReader {
     if (!run) return kStatusNoMemory;
     ids.registerRun(run);
     if (!parent) {
-      (tail[0] ? tail[0]->next : runs.first) = run;
+      link(level, runs.first, run);
     } else if (!parent->shared) {
-      (tail[level] ? tail[level]->next : parent->child) = run;
+      link(level, parent->child, run);
     }
-    tail[level] = run;
     newest[level] = run;
-    for (int below = level + 1; below < 3; ++below)
-      newest[below] = tail[below] = nullptr;
+    for (int below = level + 1; below < 3; ++below) {
+      newest[below] = tail[below] = lastEmpty[below] = nullptr;
+    }
     return kStatusOk;
   }
 };

@@ -96,6 +96,19 @@ TEST(FormatMap, ARowRunReferringToAnotherTakesItsFormat) {
   EXPECT_EQ(Text(stream), "\"100.0%\"\r\n\"100.0%\"\r\n");
 }
 
+TEST(FormatMap, RunsCoveringNothing) {
+  Lotus123Stream stream;
+  stream.bof();
+  FormatBlockWriter block(stream, kCellFormats);
+  block.run(2, 1).run(3, 0).id(4).run(3, 0).run(3, 1).run(4, 1).code(kPercent1);
+  for (int i = 0; i < 20000; ++i) block.run(3, 0);
+  block.run(2, 1).ref(2, 4).end();  // the second sheet refers to a run covering nothing
+  for (int row = 0; row < 200; ++row) stream.number(Cell("A1", uint8_t(row % 2)), 1);
+  stream.eof();
+  std::string text = Text(stream);
+  EXPECT_EQ(text.substr(0, 22), "\"100.0%\"\r\n\r\n\"100.0%\"\r\n");
+}
+
 TEST(FormatMap, Version97RunsAreSixteenBits) {
   Lotus123Stream stream;
   stream.bof(Lotus123Stream::kFileVersion97);
