@@ -80,6 +80,7 @@ struct FilterContext {
   // --- The record in hand -----------------------------------------------------------------
   uint16_t recordType = 0;
   uint16_t recordLength = 0;
+  const char* pendingResult = nullptr;  // "ERR" or "NA" of the last formula, not yet written
   CellAddress cell;  // the address of the cell record in hand; its format is looked up there
   uint8_t record[kMaxRecordData + 16] = {};  // zeros follow the data, so short records read 0
 

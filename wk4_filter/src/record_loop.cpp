@@ -184,7 +184,8 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
     context.log.value(", Len: %i", header.length);
     context.inParentheses = context.quoted = false;
     if (header.type > kLastKnownType) return kStatusInvalidLotusFile;
-    int status = handlers[header.type](context);
+    int status = ResolvePendingResult(context);
+    if (status == kStatusOk) status = handlers[header.type](context);
     if (status != kStatusOk) return status;
     if (context.eofCount >= kEofsInStream) {
       end = WindowEnd::kDone;

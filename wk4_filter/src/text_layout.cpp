@@ -128,14 +128,19 @@ int WriteNumber(FilterContext& context, double value) {
   return kStatusOk;
 }
 
+// An error or NA result waits for the next record: when that is the formula's own string (as
+// Quattro Pro writes string formulas, marked like an error), the string is what the cell shows.
 int WriteFormulaResult(FilterContext& context) {
-  if (U16At(context.record + 12) != 0xFFFF)
+  if (U16At(context.record + 12) != 0xFFFF) {
     return WriteNumber(context, DecodeExtended(context.record + 4));
+  }
   switch (context.record[11]) {
     case kFormulaErrorMark:
-      return WriteSpecialValue(context, "ERR");
+      context.pendingResult = "ERR";
+      return kStatusOk;
     case kFormulaNotAvailableMark:
-      return WriteSpecialValue(context, "NA");
+      context.pendingResult = "NA";
+      return kStatusOk;
     default:
       return kStatusOk;  // a formula-string record follows with the text
   }
@@ -171,6 +176,17 @@ int WriteCountedText(FilterContext& context, size_t count, size_t offset) {
 }
 
 }  // namespace
+
+int ResolvePendingResult(FilterContext& context) {
+  const char* pending = context.pendingResult;
+  if (!pending) return kStatusOk;
+  context.pendingResult = nullptr;
+  const CellAddress& cell = context.cell;  // still the formula's: the record is not dispatched
+  bool ownString = context.recordType == kFormulaString && context.recordLength >= 4 &&
+                   U16At(context.record) == cell.row && context.record[2] == cell.sheet &&
+                   context.record[3] == cell.column;
+  return ownString ? kStatusOk : WriteSpecialValue(context, pending);
+}
 
 int WriteSheetHeading(FilterContext& context, int sheet) {
   const char* name = context.sheetNames[sheet];

@@ -15,6 +15,9 @@ int PositionPageCell(FilterContext& context, int row, int column, int sheet);
 
 // The value of the cell record in hand (types 20 to 26).
 int WriteCellValue(FilterContext& context);
+// Writes the error or NA result a formula left pending, unless the record in hand is that
+// formula's own string.
+int ResolvePendingResult(FilterContext& context);
 // Type 27, sub-type 14000.
 void StoreSheetName(FilterContext& context);
 // Types 186, 187 and 209, in the whole document or on a page.

@@ -84,6 +84,7 @@ TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
       {"wk3/pyl-example.wk3", "\"January\",5,5,7,25,42"},
       {"wk4/sheetjs-CRLFR9.WK4", "\"Normal\",\"abc"},
       {"wk3/sheetjs-CRLFR9.WK3", "\"Formula\",\"abc"},
+      {"wk4/sheetjs-crlfq9.wk4", "\"Formula\",\"abc\r\ndef\"\r\n\"Test\""},
   };
   for (const Expected& c : cases) {
     TextResult result = runner.textFile(CorpusFolder() / c.file);

@@ -113,6 +113,15 @@ TEST_F(TextLayout, FormulaResults) {
   EXPECT_EQ(run(stream).text, Lines({"\"A\"", "7,\"ERR\",\"NA\",\"text\""}));
 }
 
+TEST_F(TextLayout, StringFormulaMarkedLikeAnErrorShowsItsString) {
+  // Quattro Pro marks the cached result of a string formula the way 1-2-3 marks an error.
+  Wk4Stream stream = Open();
+  stream.formulaSpecial(Cell("A1"), 0xC0).formulaString(Cell("A1"), "text");
+  stream.formulaSpecial(Cell("B1"), 0xC0).formulaString(Cell("C1"), "other");
+  stream.formulaSpecial(Cell("A2"), 0xD0);
+  EXPECT_EQ(run(stream).text, Lines({"\"A\"", "\"text\",\"ERR\",\"other\"", "\"NA\""}));
+}
+
 TEST_F(TextLayout, SmallNumbers) {
   Wk4Stream stream = Open();
   stream.smallNumber(Cell("A1"), 0x0013).smallNumber(Cell("B1"), 0x0064);
