@@ -50,6 +50,21 @@ void LogElapsed(double seconds) {
 
 }  // namespace
 
+MessageId CheckBeforeStart(std::u16string_view outputFolderText, const FileList& list) {
+  if (outputFolderText.empty() ||
+      EqualsIgnoringCase(outputFolderText, LoadMessage(MessageId::kSpecifiedFolder)) ||
+      EqualsIgnoringCase(outputFolderText, u"Specified folder")) {
+    return MessageId::kOutputPathEmpty;
+  }
+  size_t count = list.Count();
+  if (count == 0) return MessageId::kNoFilesListed;
+  for (size_t row = 0; row < count; ++row) {
+    std::optional<FileEntry> entry = list.Entry(row);
+    if (entry && entry->encryption == Encryption::kEncrypted) return MessageId::kUndecryptedInList;
+  }
+  return MessageId::kNone;
+}
+
 RunClock& SystemClock() {
   static Clock clock;
   return clock;

@@ -55,4 +55,25 @@ std::span<const std::string_view> AllEncodings() {
   return kAll;
 }
 
+bool ByteOrderUsable(int languageIndex, int encodingIndex) {
+  constexpr int kUnicodeGroup = 0;
+  constexpr int kUtf8Entry = 2;
+  return languageIndex == kUnicodeGroup && encodingIndex != kUtf8Entry;
+}
+
+MessageId CheckOutputPasswords(const OutputPasswords& p) {
+  if (p.openSelected) {
+    if (p.open.empty()) return MessageId::kOpenPasswordEmpty;
+    if (p.open != p.openConfirmation) return MessageId::kOpenPasswordsDiffer;
+  }
+  if (p.permissionSelected) {
+    if (p.permission.empty()) return MessageId::kPermissionPasswordEmpty;
+    if (p.permission != p.permissionConfirmation) return MessageId::kPermissionPasswordsDiffer;
+  }
+  std::u16string open = p.openSelected ? p.open : u"";
+  std::u16string permission = p.permissionSelected ? p.permission : u"";
+  if (!open.empty() && open == permission) return MessageId::kPasswordsTheSame;
+  return MessageId::kNone;
+}
+
 }  // namespace sheetmill

@@ -10,6 +10,7 @@
 
 #include "sheetmill/engine/conversion_job.h"
 #include "sheetmill/engine/file_list.h"
+#include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
 
 namespace sheetmill {
@@ -47,6 +48,11 @@ class RunClock {
 
 // The system's clock.
 RunClock& SystemClock();
+
+// The start button's checks, in order: an output folder (not the "Specified folder"
+// placeholder), at least one listed file, and no entry still encrypted. kNone when the run may
+// start (or be cancelled).
+MessageId CheckBeforeStart(std::u16string_view outputFolderText, const FileList& list);
 
 enum class RunState { kIdle, kRunning, kCancelRequested };
 

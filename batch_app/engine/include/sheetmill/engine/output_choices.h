@@ -4,7 +4,10 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "sheetmill/engine/messages.h"
 
 namespace sheetmill {
 
@@ -21,6 +24,21 @@ std::span<const std::string_view> EncodingsOfGroup(int index);
 
 // Every encoding the program offers, each once: the seventeen names of all groups.
 std::span<const std::string_view> AllEncodings();
+
+// The byte-order choices are usable only for the Unicode group (language index 0) with an
+// encoding other than "UTF-8" (encoding index 2).
+bool ByteOrderUsable(int languageIndex, int encodingIndex);
+
+// The output options dialog's check of its two passwords, in the order the dialog makes them;
+// kNone when they may be saved. An unselected password counts as empty.
+struct OutputPasswords {
+  bool openSelected = false;
+  std::u16string open, openConfirmation;
+  bool permissionSelected = false;
+  std::u16string permission, permissionConfirmation;
+};
+MessageId CheckOutputPasswords(const OutputPasswords& passwords);
+inline constexpr size_t kOutputPasswordMax = 32;
 
 // The language names a run can hand on.
 inline constexpr std::array<std::string_view, 5> kLanguageNames = {
