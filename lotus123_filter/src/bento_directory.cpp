@@ -32,8 +32,8 @@ bool GrowEntries(FilterContext& context) {
   return true;
 }
 
-// A segment of the worksheet value: the first one after a specification starts a new value,
-// the others continue the last one.
+// A segment of the worksheet value: the first one after an object, property or type entry (or
+// a block change) starts a new value, the others continue the last one.
 int AddStreamSegment(FilterContext& context, const lotus::ValueSegment& value) {
   bool startsEntry = value.startsValue || context.entryCount == 0;
   if (startsEntry && !GrowEntries(context)) return kStatusNoMemory;

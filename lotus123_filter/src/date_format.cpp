@@ -354,19 +354,19 @@ void ApplyPattern(const Pattern& pattern, const BrokenDownDate& date, NumberText
       break;
     }
     out.append(at, size_t(percent - at));
-    size_t specLength = std::strcspn(percent + 1, "is") + 2;
-    char spec[16] = {};
-    std::memcpy(spec, percent, std::min(specLength, sizeof spec - 1));
+    char conversion[16] = {};
+    size_t length = std::min(std::strcspn(percent + 1, "is") + 2, sizeof conversion - 1);
+    std::memcpy(conversion, percent, length);
     char piece[kNumberTextSize];
     Arg arg = next < 8 ? pattern.args[next++] : kEnd;
     NumberText scratch;
-    if (spec[specLength - 1] == 's') {
-      std::snprintf(piece, sizeof piece, spec, TextArg(arg, date, scratch));
+    if (conversion[length - 1] == 's') {
+      std::snprintf(piece, sizeof piece, conversion, TextArg(arg, date, scratch));
     } else {
-      std::snprintf(piece, sizeof piece, spec, NumberArg(arg, date));
+      std::snprintf(piece, sizeof piece, conversion, NumberArg(arg, date));
     }
     out.append(piece);
-    at = percent + specLength;
+    at = percent + length;
   }
 }
 
