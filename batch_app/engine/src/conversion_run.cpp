@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "sheetmill/engine/extraction_routines.h"
-#include "sheetmill/engine/filtergate_binding.h"
+#include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
 #include "sheetmill/engine/startup.h"
@@ -161,8 +161,7 @@ bool ConversionRun::ConvertRow(size_t row, const RunParameters& base, bool timeS
   }
 
   double started = clock_.Seconds();
-  FormatInfo format{};
-  if (Filtergate().detectFormat(source.c_str(), &format) != kStatusOk) {
+  if (DetectFileFormat(source).status != kStatusOk) {
     ShowMessage(nullptr, MessageId::kNotConvertible, MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(source));
   }

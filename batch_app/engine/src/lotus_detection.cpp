@@ -14,11 +14,23 @@ std::string_view NameOf(const FormatInfo& info) {
   return std::string_view(info.formatName, strnlen(info.formatName, sizeof info.formatName));
 }
 
+// Only regular files are looked into: opening a pipe or a device could wait for ever. A
+// missing file goes on to the dispatcher, which reports it.
+bool IsSpecialFile(const std::filesystem::path& path) {
+  std::error_code error;
+  auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 }  // namespace
 
 DetectedFormat DetectFileFormat(const std::filesystem::path& path) {
   FormatInfo info{};
   DetectedFormat found;
+  if (IsSpecialFile(path)) {
+    found.status = kStatusCantDetectFile;
+    return found;
+  }
   found.status = Filtergate().detectFormat(path.c_str(), &info);
   if (found.status != kStatusOk) return found;
   found.name = std::string(NameOf(info));
@@ -34,6 +46,7 @@ bool IsAcceptedFormat(const FormatInfo& info) {
 }
 
 bool IsLotusFile(const std::filesystem::path& path) {
+  if (IsSpecialFile(path)) return false;
   FormatInfo info{};
   if (Filtergate().detectFormat(path.c_str(), &info) != kStatusOk) return false;
   return IsAcceptedFormat(info);

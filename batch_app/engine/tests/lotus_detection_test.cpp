@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine_test_support.h"
 #include "sheetmill/engine/lotus_detection.h"
@@ -70,6 +71,18 @@ TEST(IsLotusFile, TheDispatchersVerdictMustBeExact) {
     dispatcher.answers().unreadable = c.unreadable;
     EXPECT_EQ(IsLotusFile(std::filesystem::path("/any")), c.accepted) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsLotusFile, PipesAndDevicesAreNeverOpened) {
+  engine_test::ScratchFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.wk4").c_str(), 0600), 0);
+  EXPECT_FALSE(sheetmill::IsLotusFile(folder / "pipe.wk4"));  // would wait for a writer
+  EXPECT_EQ(sheetmill::DetectFileFormat(folder / "pipe.wk4").status, 2001);
+  EXPECT_FALSE(sheetmill::IsLotusFile("/dev/zero"));
 }
 
 }  // namespace
