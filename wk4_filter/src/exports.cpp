@@ -148,17 +148,20 @@ int CountPages(FilterContext& context, int& pages) {
   return kStatusOk;
 }
 
-int ExtractText(FilterContext& context, const TextCall& call) {
+// Opens the source (and, for the whole document, the target) and finds the worksheet stream.
+int OpenDocument(FilterContext& context, const TextCall& call) {
   int status = OpenSource(context, call.sourcePath);
   if (status == kStatusOk && call.targetPath && !call.page) {
     status = OpenTarget(context, call.targetPath);
   }
   if (status == kStatusOk) status = ReadContainer(context, nullptr);
-  if (status == kStatusOk) status = RequireStream(context);
-  if (status != kStatusOk || !call.page)
-    return status == kStatusOk ? RunRecordLoop(context) : status;
+  return status == kStatusOk ? RequireStream(context) : status;
+}
+
+// Counts the pages, or writes the wanted one; the target is created only for a page that exists.
+int ExtractPage(FilterContext& context, const TextCall& call) {
   int pages = 0;
-  status = CountPages(context, pages);
+  int status = CountPages(context, pages);
   if (status != kStatusOk) return status;
   if (*call.page == 0) {
     *call.page = pages;
@@ -168,6 +171,12 @@ int ExtractText(FilterContext& context, const TextCall& call) {
   if (call.targetPath) status = OpenTarget(context, call.targetPath);
   context.pageSheet = *call.page - 1;
   return status == kStatusOk ? RunRecordLoop(context) : status;
+}
+
+int ExtractText(FilterContext& context, const TextCall& call) {
+  int status = OpenDocument(context, call);
+  if (status != kStatusOk) return status;
+  return call.page ? ExtractPage(context, call) : RunRecordLoop(context);
 }
 
 int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
