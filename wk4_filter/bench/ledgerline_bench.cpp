@@ -125,9 +125,13 @@ int ConvertOnce(const char* path) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   double megabytes = double(fs::file_size(path)) / (1 << 20);
-  std::printf("status %d, %.2f MB in %.3f s = %.1f MB/s, output %.1f MB, peak RSS %ld KB\n", status,
-              megabytes, seconds, megabytes / seconds,
-              double(fs::exists(target) ? fs::file_size(target) : 0) / (1 << 20), usage.ru_maxrss);
+  double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf(
+      "status %d, %.2f MB in %.3f s = %.1f MB/s (CPU %.3f s = %.1f MB/s), output %.1f MB, "
+      "peak RSS %ld KB\n",
+      status, megabytes, seconds, megabytes / seconds, cpu, megabytes / cpu,
+      double(fs::exists(target) ? fs::file_size(target) : 0) / (1 << 20), usage.ru_maxrss);
   fs::remove(target);
   return status;
 }
