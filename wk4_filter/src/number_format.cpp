@@ -43,6 +43,23 @@ void WholeNumber(double x, NumberText& out) {
   out.length = size_t(end - out.text);
 }
 
+// "%.*f" of x, written after what the text already holds; to_chars gives the same digits as
+// printf without its cost, which matters when most of a document is numbers.
+void AppendFixed(NumberText& out, double x, int digits) {
+  char* end = out.text + kNumberTextSize - 1;
+  auto result = std::to_chars(out.text + out.length, end, x, std::chars_format::fixed, digits);
+  char* stop = result.ec == std::errc() ? result.ptr : out.text + out.length;
+  *stop = '\0';
+  out.length = size_t(stop - out.text);
+}
+
+void AppendText(NumberText& out, const char* text) {
+  size_t length = std::min(std::strlen(text), kNumberTextSize - 1 - out.length);
+  std::memcpy(out.text + out.length, text, length);
+  out.length += length;
+  out.text[out.length] = '\0';
+}
+
 void SetText(NumberText& out, int length) {
   out.length = length < 0 ? 0 : std::min<size_t>(size_t(length), kNumberTextSize - 1);
 }
@@ -78,9 +95,10 @@ void Scientific(double x, int digits, uint16_t localeCode, NumberText& out) {
 
 // "%.*f" of |x| with a comma before every group of three integer digits.
 void CommaText(double magnitude, int digits, bool negative, NumberText& out) {
-  char plain[kNumberTextSize];
-  int length = std::snprintf(plain, sizeof plain, "%.*f", digits, magnitude);
-  if (length < 0 || size_t(length) >= sizeof plain) length = int(std::strlen(plain));
+  NumberText fixed;
+  AppendFixed(fixed, magnitude, digits);
+  const char* plain = fixed.text;
+  int length = int(fixed.length);
   int integerDigits = 0;
   while (integerDigits < length && plain[integerDigits] != '.')
     ++integerDigits;
@@ -101,26 +119,22 @@ void FormatCurrency(double x, int digits, const Currency& currency, NumberText& 
   out.quoted = true;
   double magnitude = std::fabs(x);
   if (magnitude < 999.5) {
-    int length;
     if (!currency.prefix) {
-      length = std::snprintf(out.text, kNumberTextSize, "%.*f%s", digits, x, currency.symbol);
-    } else if (x >= 0) {
-      length = std::snprintf(out.text, kNumberTextSize, "%s%.*f", currency.symbol, digits, x);
+      AppendFixed(out, x, digits);
+      AppendText(out, currency.symbol);
     } else {
-      length =
-          std::snprintf(out.text, kNumberTextSize, "-%s%.*f", currency.symbol, digits, magnitude);
+      if (x < 0) AppendText(out, "-");
+      AppendText(out, currency.symbol);
+      AppendFixed(out, x < 0 ? magnitude : x, digits);
     }
-    SetText(out, length);
     return;
   }
   NumberText grouped;
   CommaText(magnitude, digits, false, grouped);
-  const char* sign = x < 0 ? "-" : "";
-  int length =
-      currency.prefix
-          ? std::snprintf(out.text, kNumberTextSize, "%s%s%s", sign, currency.symbol, grouped.text)
-          : std::snprintf(out.text, kNumberTextSize, "%s%s%s", sign, grouped.text, currency.symbol);
-  SetText(out, length);
+  if (x < 0) AppendText(out, "-");
+  if (currency.prefix) AppendText(out, currency.symbol);
+  AppendText(out, grouped.text);
+  if (!currency.prefix) AppendText(out, currency.symbol);
 }
 
 // Removes up to `most` trailing zeros of the decimals, and the point when none is left.
@@ -152,7 +166,7 @@ void General(double x, uint16_t localeCode, NumberText& out) {
   }
   int decimals = kGeneralDigits - integerDigits;
   if (decimals < 0) decimals = 0;
-  SetText(out, std::snprintf(out.text, kNumberTextSize, "%.*f", decimals, x));
+  AppendFixed(out, x, decimals);
   if (decimals > 0) TrimZeros(out.text, out.length, out.length, decimals);
 }
 
@@ -206,14 +220,15 @@ void FormatNumber(double x, const FormatEntry* format, const NumberSettings& set
   switch (format->kind()) {
     case kFixed:
       if (digits == 0 && magnitude < kGeneralLimit) return WholeNumber(std::floor(x + 0.5), out);
-      return SetText(out, std::snprintf(out.text, kNumberTextSize, "%.*f", digits, x));
+      return AppendFixed(out, x, digits);
     case kScientific:
       return Scientific(x, digits, settings.localeCode, out);
     case kCurrencyKind:
       return FormatCurrency(x, digits, settings.currencies->at(format->currency), out);
     case kPercent:
       out.quoted = true;
-      return SetText(out, std::snprintf(out.text, kNumberTextSize, "%.*f%s", digits, x * 100, "%"));
+      AppendFixed(out, x * 100, digits);
+      return AppendText(out, "%");
     case kComma:
       return CommaText(magnitude, digits, x < 0, out);
     case kSpecial:
