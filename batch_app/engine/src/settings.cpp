@@ -148,6 +148,11 @@ bool ProgramSettings::SaveOnClose(std::string_view outputPath, int encodingIndex
                       {"Setting", "pDefLangName", std::to_string(unsigned(languageIndex))}});
 }
 
+ListPositions MainWindowListPositions(const ProgramSettings& settings) {
+  if (!settings.Exists()) return ListPositions{3, 4};
+  return ListPositions{settings.LanguageIndex(), settings.EncodingIndex()};
+}
+
 std::string StartDirectorySettings::OutputFolder(const fs::path& desktop) const {
   std::string fallback = desktop.string();
   if (fallback.empty() || fallback.back() != '/') fallback += '/';

@@ -47,6 +47,17 @@ TEST(ProgramSettings, IntegerKeysOutsideTheirRangesTakeTheirDefaults) {
   }
 }
 
+TEST(ProgramSettings, TheListsStartAtJapaneseShiftJisWithoutAFile) {
+  ScratchFolder folder;
+  ProgramSettings settings(folder.path());
+  EXPECT_EQ(MainWindowListPositions(settings).languageIndex, 3);
+  EXPECT_EQ(MainWindowListPositions(settings).encodingIndex, 4);
+  engine_test::WriteFile(folder / "setting.ini",
+                         std::string("[Setting]\npDefLangName=9\npGroupName=2\n"));
+  EXPECT_EQ(MainWindowListPositions(settings).languageIndex, 0);
+  EXPECT_EQ(MainWindowListPositions(settings).encodingIndex, 2);
+}
+
 TEST(ProgramSettings, ByteOrderKeysAreWrittenTogether) {
   ScratchFolder folder;
   ProgramSettings settings(folder.path());

@@ -75,6 +75,14 @@ class ProgramSettings {
   ProfileFile file_;
 };
 
+// Where the main window's language and encoding lists start: Japanese and "Shift_JIS" (3 and 4)
+// without a program settings file, else the stored positions.
+struct ListPositions {
+  int languageIndex;
+  int encodingIndex;
+};
+ListPositions MainWindowListPositions(const ProgramSettings& settings);
+
 // The settings file of the folder the program was started from.
 class StartDirectorySettings {
  public:
