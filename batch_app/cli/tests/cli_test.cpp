@@ -60,9 +60,10 @@ class CommandLine : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  Outcome Run(const std::vector<std::string>& arguments, const fs::path& program = SHEETMILL_CLI) {
-    std::string command =
-        "cd " + Quoted(folder_.string()) + " && LANG=C LC_ALL= " + Quoted(program.string());
+  Outcome Run(const std::vector<std::string>& arguments, const fs::path& program = SHEETMILL_CLI,
+              const std::string& locale = "C") {
+    std::string command = "cd " + Quoted(folder_.string()) + " && LANG=" + locale +
+                          " LC_ALL= LC_MESSAGES= " + Quoted(program.string());
     for (const auto& argument : arguments)
       command += " " + Quoted(argument);
     command += " >stdout.txt 2>stderr.txt </dev/null";
@@ -269,6 +270,18 @@ TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_NE(outcome.out.find("failed: Book.wk4: DllLoadFailed"), std::string::npos) << outcome.out;
   EXPECT_FALSE(fs::exists(folder_ / "Book.txt"));
+}
+
+TEST_F(CommandLine, SpeaksTheSystemsLanguage) {
+  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  Write(folder_ / "plain.txt", "hello");
+  Outcome japanese =
+      Run({"convert", "Book.wk4", "plain.txt"}, fs::path(SHEETMILL_CLI), "ja_JP.UTF-8");
+  EXPECT_NE(japanese.out.find("変換しました: Book.wk4 -> ./Book.txt"), std::string::npos);
+  EXPECT_NE(japanese.out.find("失敗しました: plain.txt: Lotus ファイルではありません"),
+            std::string::npos);
+  Outcome chinese = Run({"detect", "plain.txt"}, fs::path(SHEETMILL_CLI), "zh_CN.UTF-8");
+  EXPECT_EQ(chinese.out, "plain.txt: 不是 Lotus 文件\n");
 }
 
 TEST_F(CommandLine, InfoPagesAndDetect) {
