@@ -9,7 +9,9 @@
 
 namespace sheetmill::cli {
 
-Console::Console() : interactive_(::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO)) {}
+Console::Console()
+    : interactive_(::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO)),
+      progress_(::isatty(STDERR_FILENO)) {}
 
 void Console::Result(std::string_view line) {
   std::lock_guard lock(mutex_);
@@ -27,7 +29,7 @@ void Console::Message(std::string_view line) {
 }
 
 void Console::Progress(size_t done, size_t total, std::string_view name) {
-  if (!::isatty(STDERR_FILENO)) return;
+  if (!progress_) return;
   std::lock_guard lock(mutex_);
   std::string line = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
   line.append(name.substr(0, 60));

@@ -29,6 +29,7 @@ class Console {
 
   std::mutex mutex_;
   bool interactive_ = false;  // standard input and standard error are terminals
+  bool progress_ = false;     // standard error is a terminal
   bool progressShown_ = false;
 };
 
