@@ -27,6 +27,14 @@ std::string ReasonOf(const fs::path& file, int status) {
   return LoadMessageUtf8(StatusMessage(status));
 }
 
+// The same, when detection found a Lotus format that no filter reads.
+std::string ReasonOf(const fs::path& file, int status, const DetectedFormat& format) {
+  if (status == kStatusNotSupported && format.status == kStatusOk && !format.readable) {
+    return FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name});
+  }
+  return ReasonOf(file, status);
+}
+
 ExtractOptions Utf8Options(const std::string& language) {
   ExtractOptions options{};
   std::strncpy(options.encodingName, "UTF-8", sizeof options.encodingName - 1);
@@ -88,9 +96,7 @@ int RunInfo(const InspectSettings& settings, Console& console) {
     DetectedFormat format;
     auto properties = std::make_unique<DocProperties>();
     int status = ReadProperties(file, settings.language, format, *properties);
-    std::string reason = status == kStatusNotSupported && format.status == kStatusOk
-                             ? FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name})
-                             : ReasonOf(file, status);
+    std::string reason = ReasonOf(file, status, format);
     if (status != kStatusOk) exitStatus = 1;
     if (settings.json) {
       json += (json.size() > 1 ? ",\n " : "") +
@@ -132,10 +138,8 @@ int RunPages(const InspectSettings& settings, Console& console) {
     console.Result(std::to_string(job->pages));
     return 0;
   }
-  std::string reason = status == kStatusNotSupported && format.status == kStatusOk
-                           ? FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name})
-                           : ReasonOf(file, status);
-  console.Message(FormatMessageUtf8(MessageId::kCliFailed, {file.string(), reason}));
+  console.Message(
+      FormatMessageUtf8(MessageId::kCliFailed, {file.string(), ReasonOf(file, status, format)}));
   return 1;
 }
 
