@@ -202,3 +202,43 @@ TEST_F(Run, ATargetThatIsTheSourceIsNeverWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+#if defined(SHEETMILL_HAVE_LEDGERLINE) && defined(SHEETMILL_HAVE_GRIDQUILL)
+// The whole road with the real dispatcher and filters: two real files into text files.
+TEST(RealRun, ConvertsRealFilesIntoTheOutputFolder) {
+  fs::path wk4 = engine_test::CorpusFile("wk4/sheetjs-CRLFR9.WK4");
+  fs::path lotus123 = engine_test::CorpusFile("123/opf-testLotus123-lotusftp.123");
+  if (wk4.empty() || lotus123.empty()) GTEST_SKIP() << "corpus missing";
+  SetMessageLanguage(kLanguageEnglish);
+  ScratchFolder folder;
+  FileList list;
+  for (const fs::path& source : {wk4, lotus123}) {
+    list.AddEntry(FileEntry{PathToUtf16(source.filename()),
+                            PathToUtf16(source.parent_path()),
+                            Encryption::kUnencrypted,
+                            {},
+                            {}});
+  }
+  Choices choices;
+  choices.outputFolder = PathToUtf16(folder.path());
+  Observer observer(list);
+  ProgramSettings settings(folder / "program");
+  RecordingMessages messages;
+  ScopedMessageService installed(messages);
+  engine_test::LogCapture log;
+  ConversionRun run(list, choices, observer, settings);
+  ASSERT_TRUE(run.Start());
+  run.Wait();
+  EXPECT_EQ(messages.shown.size(), 1u);  // only the final notice
+  EXPECT_NE(engine_test::ReadFile(folder / "sheetjs-CRLFR9.txt").find("Formula"),
+            std::string::npos);
+  EXPECT_NE(engine_test::ReadFile(folder / "opf-testLotus123-lotusftp.txt").find("PREFECTURE"),
+            std::string::npos);
+  EXPECT_EQ(observer.seen[1], "sheetjs-CRLFR9.WK4 Success!");
+  EXPECT_EQ(observer.seen[3], "opf-testLotus123-lotusftp.123 Success!");
+}
+#endif
+
+}  // namespace
