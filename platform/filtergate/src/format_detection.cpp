@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "sheetmill/commbase.h"
 #include "sheetmill/status.h"
@@ -76,7 +77,14 @@ Detection Classify(CbFile* file) {
 
 }  // namespace
 
+// Only regular files are opened: reading a pipe or a device would wait for ever.
+bool IsRegularFile(const char* path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
 Detection DetectLotusFile(const char* path) {
+  if (!path || !IsRegularFile(path)) return Refused(kStatusSourceCantOpen);
   CbFile* file = FileOpen(path, "rb");
   if (!file) return Refused(kStatusSourceCantOpen);
   Detection found = Classify(file);

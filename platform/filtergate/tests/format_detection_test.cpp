@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "sheetmill/filtergate.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
@@ -76,8 +78,13 @@ TEST_F(DetectionTest, RecognisesTheFormatsByContentNotByName) {
   }
 }
 
-TEST_F(DetectionTest, MissingFilesAndBadArguments) {
+TEST_F(DetectionTest, MissingFilesFoldersPipesAndBadArguments) {
   EXPECT_EQ(Detect((folder_ / "missing.wk4").string()).status, sheetmill::kStatusSourceCantOpen);
+  EXPECT_EQ(Detect(folder_.string()).status, sheetmill::kStatusSourceCantOpen);
+  fs::path pipe = folder_ / "pipe.wk4";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Detect(pipe.string()).status, sheetmill::kStatusSourceCantOpen)
+      << "a pipe is refused without waiting for a writer";
   FormatInfo info;
   EXPECT_EQ(DetectFormat(nullptr, &info), sheetmill::kStatusSourceCantOpen);
   EXPECT_EQ(DetectFormat("x", nullptr), sheetmill::kStatusOtherError);
