@@ -70,18 +70,27 @@ int CloseOutputFile(FilterContext& context) {
   return status;
 }
 
-}  // namespace
-
-void Log(const FilterContext& context, const char* line, int value) {
-  if (context.log) LogWrite(context.options->flags, context.log, line, value);
+// What the converter is told for every piece of this call.
+ConverterSettings SettingsFor(const ExtractOptions& options, const char* targetEncoding) {
+  ConverterSettings settings{};
+  settings.byteOrder = options.byteOrder;
+  settings.enabled = 1;
+  if (std::strcmp(targetEncoding, "ISO-8859-1") == 0) {  // unmappable characters become '?'
+    settings.replacement = settings.replacementDoubleByte = '?';
+  }
+  settings.enabledToo = 1;
+  settings.outputForm = OutputFormSelector(options.flags);
+  return settings;
 }
+
+}  // namespace
 
 int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
                       const LocaleInfo* locale, const char* outputPath) {
   context.options = options;
   context.localeCode = locale ? locale->localeCode : 0;
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
-  context.targetIsLatin1 = std::strcmp(context.targetEncoding, "ISO-8859-1") == 0;
+  context.converterSettings = SettingsFor(*options, context.targetEncoding);
   context.loopGuardOn = options->flags & kFlagLoopGuard;
   if (!AllocateBuffers(context)) {
     CloseFilterContext(context);

@@ -94,8 +94,8 @@ struct FilterContext {
   const ExtractOptions* options = nullptr;
   uint16_t localeCode = 0;
   char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
-  bool targetIsLatin1 = false;  // unmappable characters become '?'
-  int targetCharsetId = -1;     // Commbase's number for the target, once asked
+  ConverterSettings converterSettings = {};  // the same for every piece but the first
+  int targetCharsetId = -1;                  // Commbase's number for the target, once asked
   int stream = 0;
   bool streaming = false;
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
@@ -152,7 +152,9 @@ int OpenFilterContext(FilterContext& context, const char* sourcePath, const Extr
 // Returns the status of ending the output.
 int CloseFilterContext(FilterContext& context);
 
-void Log(const FilterContext& context, const char* line, int value = 0);
+inline void Log(const FilterContext& context, const char* line, int value = 0) {
+  if (context.log) LogWrite(context.options->flags, context.log, line, value);
+}
 
 // Loop guard: a loop resets the counter when it starts and asks before every iteration.
 inline void ResetLoopGuard(FilterContext& context) {

@@ -62,18 +62,13 @@ bool IsLocaleLeadByte(uint16_t localeCode, uint8_t byte) {
 
 namespace {
 
+// Only the first conversion of an output may open it with a byte-order mark; properties are
+// no output of that kind.
 ConverterSettings SettingsFor(FilterContext& context) {
-  ConverterSettings settings{};
-  settings.byteOrder = context.options->byteOrder;
+  ConverterSettings settings = context.converterSettings;
   bool propertyMode = context.flags & kPropertyMode;
   settings.firstChunk = !(context.flags & kConverterUsed) && !propertyMode;
   if (!propertyMode) context.flags |= kConverterUsed;
-  settings.enabled = 1;
-  if (context.targetIsLatin1) {
-    settings.replacement = settings.replacementDoubleByte = '?';
-  }
-  settings.enabledToo = 1;
-  settings.outputForm = OutputFormSelector(context.options->flags);
   return settings;
 }
 
