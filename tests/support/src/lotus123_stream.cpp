@@ -115,7 +115,10 @@ Lotus123Stream& Lotus123Stream::noteText(std::string_view text, uint16_t type) {
 }
 
 Lotus123Stream& Lotus123Stream::printText(std::string_view text) {
-  record(kPrintText, ByteWriter().textz(text).data());
+  // A leading byte, the u16 count of the text at byte 1, the text from byte 3.
+  ByteWriter body;
+  body.u8(0).u16(static_cast<uint16_t>(text.size())).text(text);
+  record(kPrintText, body.data());
   return *this;
 }
 

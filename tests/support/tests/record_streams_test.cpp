@@ -59,6 +59,11 @@ TEST(Lotus123Stream, BofCarriesVersionAndCodeGroup) {
   EXPECT_EQ(name[4 + 10], 'S');
 }
 
+TEST(Lotus123Stream, PrintTextCarriesItsCountBeforeTheText) {
+  Bytes stream = Lotus123Stream().printText("Page #").bytes();
+  EXPECT_EQ(stream, (Bytes{0x01, 0x04, 9, 0, 0, 6, 0, 'P', 'a', 'g', 'e', ' ', '#'}));
+}
+
 TEST(RecordStream, StatedLengthsCanLie) {
   Bytes stream = RecordStream().recordWithLength(23, 2053, Bytes{1, 2}).bytes();
   EXPECT_EQ(stream, (Bytes{23, 0, 0x05, 0x08, 1, 2}));
