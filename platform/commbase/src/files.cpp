@@ -1,14 +1,32 @@
 // File access for the filters: C stdio behind an opaque handle, 64-bit offsets throughout.
+//
+// The filters read a document with many small seeks and reads (a table of contents here, a
+// name there, then the record stream). A file opened for reading therefore keeps a window of
+// its bytes and its own position: seeks only move the position, and reads inside the window
+// cost no system call.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string_view>
 
 #include "sheetmill/commbase.h"
 
+namespace {
+constexpr size_t kReadWindow = 16 * 1024;
+}
+
 struct CbFile {
   std::FILE* stream;
+  bool readOnly = false;
+  // Read-only files: the logical position, the fixed length, and the window of bytes held.
+  int64_t position = 0;
+  int64_t length = 0;
+  int64_t windowStart = 0;
+  size_t windowLength = 0;
+  unsigned char window[kReadWindow];
 };
 
 namespace {
@@ -44,6 +62,61 @@ int SeekOrigin(int origin) {
   }
 }
 
+int StdioSeek(std::FILE* stream, int64_t offset, int whence) {
+#if defined(_WIN32)
+  return _fseeki64(stream, offset, whence) == 0 ? 0 : -1;
+#else
+  return fseeko(stream, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+#endif
+}
+
+int64_t StdioTell(std::FILE* stream) {
+#if defined(_WIN32)
+  return _ftelli64(stream);
+#else
+  return ftello(stream);
+#endif
+}
+
+// A read-only file's length is fixed while it is open; it is measured once.
+bool PrepareForReading(CbFile& file) {
+  std::setvbuf(file.stream, nullptr, _IONBF, 0);  // the window is the only buffer
+  if (StdioSeek(file.stream, 0, SEEK_END) != 0) return false;
+  file.length = StdioTell(file.stream);
+  return file.length >= 0 && StdioSeek(file.stream, 0, SEEK_SET) == 0;
+}
+
+// Reads at the logical position straight into the caller's buffer (large reads) or into the
+// window; returns the bytes made available.
+size_t ReadAt(CbFile& file, unsigned char* into, size_t wanted) {
+  if (StdioSeek(file.stream, file.position, SEEK_SET) != 0) return 0;
+  return std::fread(into, 1, wanted, file.stream);
+}
+
+size_t ReadThroughWindow(CbFile& file, unsigned char* out, size_t wanted) {
+  size_t done = 0;
+  while (done < wanted) {
+    int64_t offset = file.position - file.windowStart;
+    if (offset >= 0 && offset < int64_t(file.windowLength)) {
+      size_t take = std::min(wanted - done, file.windowLength - size_t(offset));
+      std::memcpy(out + done, file.window + offset, take);
+      done += take;
+      file.position += int64_t(take);
+      continue;
+    }
+    if (wanted - done >= kReadWindow) {  // large reads bypass the window
+      size_t got = ReadAt(file, out + done, wanted - done);
+      done += got;
+      file.position += int64_t(got);
+      break;
+    }
+    file.windowStart = file.position;
+    file.windowLength = ReadAt(file, file.window, kReadWindow);
+    if (file.windowLength == 0) break;
+  }
+  return done;
+}
+
 }  // namespace
 
 extern "C" {
@@ -52,8 +125,16 @@ CbFile* FileOpen(const char* path, const char* mode) {
   if (!path || !*path || !mode || !IsBinaryMode(mode)) return nullptr;
   std::FILE* stream = OpenUtf8Path(path, mode);
   if (!stream) return nullptr;
-  auto* file = new (std::nothrow) CbFile{stream};
-  if (!file) std::fclose(stream);
+  auto* file = new (std::nothrow) CbFile;
+  if (file) {
+    file->stream = stream;
+    file->readOnly = std::string_view(mode) == "rb";
+  }
+  if (!file || (file->readOnly && !PrepareForReading(*file))) {
+    std::fclose(stream);
+    delete file;
+    return nullptr;
+  }
   return file;
 }
 
@@ -66,7 +147,9 @@ int FileClose(CbFile* file) {
 
 size_t FileRead(void* buffer, size_t size, size_t count, CbFile* file) {
   if (!buffer || !file) return 0;
-  return std::fread(buffer, size, count, file->stream);
+  if (!file->readOnly) return std::fread(buffer, size, count, file->stream);
+  if (size == 0 || count == 0 || count > SIZE_MAX / size) return 0;
+  return ReadThroughWindow(*file, static_cast<unsigned char*>(buffer), size * count) / size;
 }
 
 size_t FileWrite(const void* buffer, size_t size, size_t count, CbFile* file) {
@@ -77,20 +160,16 @@ size_t FileWrite(const void* buffer, size_t size, size_t count, CbFile* file) {
 int FileSeek(CbFile* file, int64_t offset, int origin) {
   int whence = SeekOrigin(origin);
   if (!file || whence < 0) return -1;
-#if defined(_WIN32)
-  return _fseeki64(file->stream, offset, whence) == 0 ? 0 : -1;
-#else
-  return fseeko(file->stream, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
-#endif
+  if (!file->readOnly) return StdioSeek(file->stream, offset, whence);
+  int64_t base = origin == 0 ? 0 : origin == 1 ? file->position : file->length;
+  if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return -1;
+  file->position = base + offset;  // beyond the end is allowed, as with stdio; reads give 0
+  return 0;
 }
 
 int64_t FileTell(CbFile* file) {
   if (!file) return -1;
-#if defined(_WIN32)
-  return _ftelli64(file->stream);
-#else
-  return ftello(file->stream);
-#endif
+  return file->readOnly ? file->position : StdioTell(file->stream);
 }
 
 int64_t FileLength(CbFile* file) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "sheetmill/commbase.h"
 
@@ -48,6 +50,37 @@ TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
   EXPECT_EQ(FileTell(file), 9);
   EXPECT_EQ(FileSeek(file, -100, 0), -1);
   EXPECT_EQ(FileSeek(file, 0, 7), -1) << "unknown origin";
+  EXPECT_EQ(FileClose(file), 0);
+}
+
+// Reads go through a window of the file; whatever the pattern of seeks and reads, the bytes and
+// positions must be those of the file itself.
+TEST_F(FilesTest, RandomSeeksAndReadsSeeTheFileAsItIs) {
+  std::string content(100000, '\0');
+  std::mt19937 random(5);
+  for (char& c : content)
+    c = static_cast<char>(random());
+  CbFile* file = FileOpen(write("random.bin", content).c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  int64_t position = 0;
+  std::vector<char> buffer(40000);
+  for (int step = 0; step < 3000; ++step) {
+    int origin = static_cast<int>(random() % 3);
+    int64_t offset = static_cast<int64_t>(random() % 120000) - 60000;
+    int64_t base = origin == 0 ? 0 : origin == 1 ? position : int64_t(content.size());
+    int expected = base + offset < 0 ? -1 : 0;
+    ASSERT_EQ(FileSeek(file, offset, origin), expected) << step;
+    if (expected == 0) position = base + offset;
+    ASSERT_EQ(FileTell(file), position);
+    size_t wanted = random() % 2 ? random() % 64 : random() % buffer.size();
+    size_t available = position < int64_t(content.size()) ? content.size() - size_t(position) : 0;
+    size_t got = FileRead(buffer.data(), 1, wanted, file);
+    ASSERT_EQ(got, std::min(wanted, available)) << step;
+    ASSERT_EQ(std::string(buffer.data(), got),
+              content.substr(size_t(std::min<int64_t>(position, int64_t(content.size()))), got));
+    position += int64_t(got);
+  }
+  EXPECT_EQ(FileLength(file), int64_t(content.size()));
   EXPECT_EQ(FileClose(file), 0);
 }
 
