@@ -63,6 +63,10 @@ inline constexpr std::array kTexts = {
          u"二重起動を防ぐためのロックを作成できませんでした。", u"无法创建互斥对象。"},
     Text{M::kAlreadyRunning, u"Program has been running.", u"プログラムはすでに起動しています。",
          u"程序已在运行。"},
+    Text{M::kSystemError, u"SystemError", u"システムエラーが発生しました。", u"系统错误。"},
+    Text{M::kSkinMissing, u"The window layouts cannot be read. Reinstall Sheetmill.",
+         u"画面のレイアウトを読み込めません。Sheetmill をインストールし直してください。",
+         u"无法读取窗口布局文件。请重新安装 Sheetmill。"},
 
     Text{M::kOutputPathEmpty, u"Output path can't be empty!", u"出力先を指定してください。",
          u"输出路径不能为空！"},
@@ -115,6 +119,9 @@ inline constexpr std::array kTexts = {
          u"密码不能为空！"},
     Text{M::kHelpDocument, u"doc/Sheetmill.en.doc", u"doc/Sheetmill.jp.doc",
          u"doc/Sheetmill.cn.doc"},
+    Text{M::kOtherError, u"Other error!", u"その他のエラーが発生しました。", u"其他错误！"},
+    Text{M::kHelpMissing, u"The help file cannot be opened.",
+         u"ヘルプファイルを開けません。", u"无法打开帮助文件。"},
 
     Text{M::kAbout1, u"Sheetmill gets the data out of Lotus 1-2-3 spreadsheets.",
          u"Sheetmill は Lotus 1-2-3 のワークシートからデータを取り出します。",

@@ -42,6 +42,8 @@ enum class MessageId : int {
   // Start-up.
   kMutexFailed = 500,
   kAlreadyRunning,
+  kSystemError,
+  kSkinMissing,
   // The main window.
   kOutputPathEmpty = 600,
   kNoFilesListed,
@@ -70,6 +72,8 @@ enum class MessageId : int {
   kPasswordInvalid,
   kPasswordEmpty,
   kHelpDocument,
+  kOtherError,
+  kHelpMissing,
   kAbout1 = 900,  // the about text, seven paragraphs in order
   kAbout2,
   kAbout3,
