@@ -192,6 +192,11 @@ bool FileList::SortsDescending(Column column) const {
   return descending_[size_t(column)];
 }
 
+void FileList::ResetSortOrder() {
+  std::lock_guard lock(mutex_);
+  descending_ = {};
+}
+
 void FileList::SetObserver(FileListObserver* observer) {
   std::lock_guard lock(mutex_);
   observer_ = observer;

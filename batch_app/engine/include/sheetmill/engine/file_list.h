@@ -60,6 +60,8 @@ class FileList {
   // Each click on a column toggles its direction: first descending, then ascending.
   void SortByColumn(Column column);
   bool SortsDescending(Column column) const;
+  // Every column back to its first direction (a fresh window starts unsorted).
+  void ResetSortOrder();
 
   void SetObserver(FileListObserver* observer);
 
