@@ -1,6 +1,10 @@
 // sheetmill-cli: Sheetmill's conversions for scripts and servers.
 #include <CLI/CLI.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -115,6 +119,17 @@ void AddInspectCommands(CLI::App& app, Commands& c) {
   detect->add_option("FILE", c.detect.files, "files to look at")->required();
 }
 
+// A conversion takes a few hundred kilobytes of buffers and gives them back when it ends. By
+// default the C library hands such memory back to the system at once, so every file paid for
+// shrinking the heap, flushing the other threads' address translations and faulting the pages in
+// again. The memory is kept for the next file instead; large blocks still come from the system.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
+#endif
+}
+
 int Dispatch(CLI::App& app, Commands& c, Console& console) {
   if (app.got_subcommand("convert")) {
     if (c.listEncodings) {
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   SetLogStream(commands.verbose ? stderr : nullptr);
+  KeepFreedMemoryForReuse();
   Console console;
   ConsoleMessages messages(console);
   ScopedMessageService installed(messages);
