@@ -18,11 +18,20 @@ class KitUiLoader : public QUiLoader {
     } else if (className == QLatin1String("KitMenuItem")) {
       widget = new MenuItem(parent);
     } else {
-      return QUiLoader::createWidget(className, parent, name);
+      widget = QUiLoader::createWidget(className, parent, name);
+      if (!widget) unknownControls_ << QStringLiteral("%1 (class %2)").arg(name, className);
+      return widget;
     }
     widget->setObjectName(name);
     return widget;
   }
+
+  // Qt leaves out a control whose class it does not know and builds the rest; for the kit such
+  // a layout is broken, since the program would look for that control by name and not find it.
+  const QStringList& unknownControls() const { return unknownControls_; }
+
+ private:
+  QStringList unknownControls_;
 };
 
 }  // namespace
@@ -30,13 +39,17 @@ class KitUiLoader : public QUiLoader {
 QWidget* LoadLayout(QIODevice& layout, QWidget* parent, QString* error) {
   KitUiLoader loader;
   QWidget* root = loader.load(&layout, parent);
+  QString reason;
   if (!root) {
-    if (error) {
-      *error = loader.errorString().isEmpty() ? QStringLiteral("not a layout file")
-                                              : loader.errorString();
-    }
-    return nullptr;
+    reason = loader.errorString().isEmpty() ? QStringLiteral("not a layout file")
+                                            : loader.errorString();
+  } else if (!loader.unknownControls().isEmpty()) {
+    reason = QStringLiteral("unknown control classes: %1")
+                 .arg(loader.unknownControls().join(QStringLiteral(", ")));
+    delete root;
+    root = nullptr;
   }
+  if (!root && error) *error = reason;
   return root;
 }
 
