@@ -12,6 +12,8 @@
 #include <new>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "sheetmill/commbase.h"
 
 namespace {
@@ -24,6 +26,7 @@ struct CbFile {
   // Read-only files: the logical position, the fixed length, and the window of bytes held.
   int64_t position = 0;
   int64_t length = 0;
+  int64_t streamPosition = 0;  // where the stream itself stands; -1 when unknown
   int64_t windowStart = 0;
   size_t windowLength = 0;
   unsigned char window[kReadWindow];
@@ -78,19 +81,42 @@ int64_t StdioTell(std::FILE* stream) {
 #endif
 }
 
+// The size of a regular file from its descriptor, without moving the stream.
+bool RegularFileSize(std::FILE* stream, int64_t& size) {
+#if defined(_WIN32)
+  struct _stat64 info;
+  if (_fstat64(_fileno(stream), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return false;
+#else
+  struct stat info;
+  if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+#endif
+  size = info.st_size;
+  return true;
+}
+
 // A read-only file's length is fixed while it is open; it is measured once.
 bool PrepareForReading(CbFile& file) {
   std::setvbuf(file.stream, nullptr, _IONBF, 0);  // the window is the only buffer
+  if (RegularFileSize(file.stream, file.length)) return true;
   if (StdioSeek(file.stream, 0, SEEK_END) != 0) return false;
   file.length = StdioTell(file.stream);
   return file.length >= 0 && StdioSeek(file.stream, 0, SEEK_SET) == 0;
 }
 
-// Reads at the logical position straight into the caller's buffer (large reads) or into the
-// window; returns the bytes made available.
-size_t ReadAt(CbFile& file, unsigned char* into, size_t wanted) {
-  if (StdioSeek(file.stream, file.position, SEEK_SET) != 0) return 0;
-  return std::fread(into, 1, wanted, file.stream);
+// Reads at an offset straight into the caller's buffer (large reads) or into the window;
+// returns the bytes made available. Nothing is asked beyond the measured end, so a read that
+// reaches it needs no second call to learn that the file ends, and the stream is only moved when
+// it does not stand at the offset already.
+size_t ReadAt(CbFile& file, int64_t offset, unsigned char* into, size_t wanted) {
+  if (offset >= file.length) return 0;
+  wanted = size_t(std::min<int64_t>(int64_t(wanted), file.length - offset));
+  if (file.streamPosition != offset) {
+    file.streamPosition = -1;
+    if (StdioSeek(file.stream, offset, SEEK_SET) != 0) return 0;
+  }
+  size_t got = std::fread(into, 1, wanted, file.stream);
+  file.streamPosition = got == wanted ? offset + int64_t(got) : -1;
+  return got;
 }
 
 size_t ReadThroughWindow(CbFile& file, unsigned char* out, size_t wanted) {
@@ -105,14 +131,18 @@ size_t ReadThroughWindow(CbFile& file, unsigned char* out, size_t wanted) {
       continue;
     }
     if (wanted - done >= kReadWindow) {  // large reads bypass the window
-      size_t got = ReadAt(file, out + done, wanted - done);
+      size_t got = ReadAt(file, file.position, out + done, wanted - done);
       done += got;
       file.position += int64_t(got);
       break;
     }
-    file.windowStart = file.position;
-    file.windowLength = ReadAt(file, file.window, kReadWindow);
-    if (file.windowLength == 0) break;
+    // Readers of containers go backwards from the end (label, directory, names): a window
+    // that would run past the end starts early enough to hold the bytes before the position
+    // too, so a small file is read once.
+    int64_t lastWindow = std::max<int64_t>(0, file.length - int64_t(kReadWindow));
+    file.windowStart = std::min(file.position, lastWindow);
+    file.windowLength = ReadAt(file, file.windowStart, file.window, kReadWindow);
+    if (file.windowStart + int64_t(file.windowLength) <= file.position) break;
   }
   return done;
 }
@@ -173,6 +203,12 @@ int64_t FileTell(CbFile* file) {
 }
 
 int64_t FileLength(CbFile* file) {
+  if (!file) return 0;
+  if (file->readOnly) return file->length;
+  // Written bytes still in the buffer count: they are flushed first, and the size is read
+  // without moving the stream.
+  int64_t size = 0;
+  if (std::fflush(file->stream) == 0 && RegularFileSize(file->stream, size)) return size;
   int64_t here = FileTell(file);
   if (here < 0 || FileSeek(file, 0, 2) != 0) return 0;
   int64_t length = FileTell(file);

@@ -98,6 +98,36 @@ TEST_F(FilesTest, WritesCreatesAndDeletes) {
   EXPECT_EQ(FileDelete(path.c_str()), -1);
 }
 
+TEST_F(FilesTest, MeasuringAStreamOpenForWritingKeepsItsPosition) {
+  CbFile* file = FileOpen(pathOf("both.bin").c_str(), "w+b");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FileWrite("abcdef", 1, 6, file), 6u);
+  ASSERT_EQ(FileSeek(file, 2, 0), 0);
+  EXPECT_EQ(FileLength(file), 6);
+  EXPECT_EQ(FileTell(file), 2);
+  char buffer[8] = {};
+  EXPECT_EQ(FileRead(buffer, 1, 8, file), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "cdef");
+  EXPECT_EQ(FileWrite("gh", 1, 2, file), 2u);
+  EXPECT_EQ(FileLength(file), 8);
+  EXPECT_EQ(FileTell(file), 8);
+  EXPECT_EQ(FileClose(file), 0);
+}
+
+// The window stops at the length measured when the file was opened: a file that grows while it
+// is read shows no more than it had then.
+TEST_F(FilesTest, AFileIsReadAsItWasWhenOpened) {
+  std::string path = write("grows.bin", "0123456789");
+  CbFile* file = FileOpen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "abc";
+  char buffer[16] = {};
+  EXPECT_EQ(FileRead(buffer, 1, 16, file), 10u);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(FileLength(file), 10);
+  EXPECT_EQ(FileClose(file), 0);
+}
+
 TEST_F(FilesTest, BadArgumentsGiveTheFailureValues) {
   EXPECT_EQ(FileOpen(pathOf("missing.wk4").c_str(), "rb"), nullptr);
   EXPECT_EQ(FileOpen(pathOf("no/such/folder/out.txt").c_str(), "wb"), nullptr);
