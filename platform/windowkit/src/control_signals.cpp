@@ -30,7 +30,8 @@ bool IsEdit(const QObject* object) {
 
 ControlSignals::ControlSignals(QWidget* root, PaintManager& manager) : manager_(manager) {
   Connect(root);
-  for (QWidget* control : root->findChildren<QWidget*>()) Connect(control);
+  for (QWidget* control : root->findChildren<QWidget*>())
+    Connect(control);
 }
 
 void ControlSignals::Connect(QWidget* control) {

@@ -41,8 +41,8 @@ QWidget* LoadLayout(QIODevice& layout, QWidget* parent, QString* error) {
   QWidget* root = loader.load(&layout, parent);
   QString reason;
   if (!root) {
-    reason = loader.errorString().isEmpty() ? QStringLiteral("not a layout file")
-                                            : loader.errorString();
+    reason =
+        loader.errorString().isEmpty() ? QStringLiteral("not a layout file") : loader.errorString();
   } else if (!loader.unknownControls().isEmpty()) {
     reason = QStringLiteral("unknown control classes: %1")
                  .arg(loader.unknownControls().join(QStringLiteral(", ")));

@@ -107,9 +107,13 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new Model(this))
 
 ListView::~ListView() = default;
 
-void ListView::SetTextProvider(ListTextProvider* provider) { model_->SetProvider(provider); }
+void ListView::SetTextProvider(ListTextProvider* provider) {
+  model_->SetProvider(provider);
+}
 
-QStringList ListView::HeaderButtons() const { return headerButtons_; }
+QStringList ListView::HeaderButtons() const {
+  return headerButtons_;
+}
 
 void ListView::SetHeaderButtons(const QStringList& names) {
   headerButtons_ = names;
@@ -129,13 +133,21 @@ void ListView::SetHeaderTexts(const QStringList& texts) {
   model_->SetColumns(std::max(headerButtons_.size(), texts.size()), texts);
 }
 
-void ListView::RowsAppended(int count) { model_->Append(count); }
+void ListView::RowsAppended(int count) {
+  model_->Append(count);
+}
 
-void ListView::RowsChanged(int first, int last) { model_->Changed(first, last); }
+void ListView::RowsChanged(int first, int last) {
+  model_->Changed(first, last);
+}
 
-void ListView::ResetRows() { model_->Reset(); }
+void ListView::ResetRows() {
+  model_->Reset();
+}
 
-int ListView::RowCount() const { return model_->rowCount(); }
+int ListView::RowCount() const {
+  return model_->rowCount();
+}
 
 int ListView::SelectedRow() const {
   const QModelIndexList rows = selectionModel()->selectedRows();

@@ -4,8 +4,12 @@
 
 namespace windowkit {
 
-int RunMessageLoop() { return QApplication::exec(); }
+int RunMessageLoop() {
+  return QApplication::exec();
+}
 
-void QuitMessageLoop(int code) { QCoreApplication::exit(code); }
+void QuitMessageLoop(int code) {
+  QCoreApplication::exit(code);
+}
 
 }  // namespace windowkit

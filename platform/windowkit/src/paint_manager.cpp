@@ -45,7 +45,8 @@ bool PaintManager::Build(const QString& layoutFile, QString* error) {
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     root = LoadLayout(buffer, host_, &reason);
-    if (!root) reason = QStringLiteral("the layout \"%1\" cannot be built: %2").arg(layoutFile, reason);
+    if (!root)
+      reason = QStringLiteral("the layout \"%1\" cannot be built: %2").arg(layoutFile, reason);
   }
   if (!root) {
     if (error) *error = reason;
@@ -140,12 +141,20 @@ void PaintManager::PostNotify(const Notification& notification) {
       Qt::QueuedConnection);
 }
 
-int PaintManager::CaptionHeight() const { return IntProperty(root_, "captionHeight"); }
+int PaintManager::CaptionHeight() const {
+  return IntProperty(root_, "captionHeight");
+}
 
-int PaintManager::RoundCorner() const { return IntProperty(root_, "roundCorner"); }
+int PaintManager::RoundCorner() const {
+  return IntProperty(root_, "roundCorner");
+}
 
-QSize PaintManager::MinimumSize() const { return root_ ? root_->minimumSize() : QSize(); }
+QSize PaintManager::MinimumSize() const {
+  return root_ ? root_->minimumSize() : QSize();
+}
 
-QSize PaintManager::InitialSize() const { return root_ ? initialSize_ : QSize(); }
+QSize PaintManager::InitialSize() const {
+  return root_ ? initialSize_ : QSize();
+}
 
 }  // namespace windowkit

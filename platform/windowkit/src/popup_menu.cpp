@@ -42,7 +42,13 @@ PopupMenu::PopupMenu(QWidget* ownerControl, PaintManager& ownerManager)
   paintManager().AddNotifier(this);
 }
 
-PopupMenu::~PopupMenu() { paintManager().RemoveNotifier(this); }
+PopupMenu::~PopupMenu() {
+  paintManager().RemoveNotifier(this);
+}
+
+QString PopupMenu::WindowClassName() const {
+  return QStringLiteral("PopupMenu");
+}
 
 bool PopupMenu::Open(const QString& layoutFile, QPoint globalPoint, QString* error) {
   if (!CreateFromLayout(layoutFile, error)) return false;

@@ -29,7 +29,9 @@ ResourceState& State() {
   return state;
 }
 
-QString PathText(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString PathText(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
@@ -67,8 +69,8 @@ std::optional<QByteArray> ReadFromFolder(const fs::path& folder, const QString& 
   }
   QFile file(PathText(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    SetError(error,
-             QStringLiteral("cannot read the skin file \"%1\": %2").arg(PathText(path), file.errorString()));
+    SetError(error, QStringLiteral("cannot read the skin file \"%1\": %2")
+                        .arg(PathText(path), file.errorString()));
     return std::nullopt;
   }
   return file.readAll();
@@ -156,10 +158,11 @@ std::optional<QByteArray> ReadResource(const QString& fileName, QString* error) 
     if (!reason.isEmpty()) reasons << reason;
   }
   if (reasons.isEmpty()) {
-    SetError(error, QStringLiteral("the skin file \"%1\" is neither in the skin archive \"%2\" nor in "
-                              "the skin folder \"%3\"")
-                   .arg(fileName, archive.empty() ? QStringLiteral("(none)") : PathText(archive),
-                        folder.empty() ? QStringLiteral("(none)") : PathText(folder)));
+    SetError(error,
+             QStringLiteral("the skin file \"%1\" is neither in the skin archive \"%2\" nor in "
+                            "the skin folder \"%3\"")
+                 .arg(fileName, archive.empty() ? QStringLiteral("(none)") : PathText(archive),
+                      folder.empty() ? QStringLiteral("(none)") : PathText(folder)));
   } else {
     SetError(error, QStringLiteral("cannot read the skin file \"%1\": %2")
                         .arg(fileName, reasons.join(QStringLiteral("; "))));

@@ -86,10 +86,13 @@ void Window::CenterOn(const QWidget* other) {
   const QRect area = screen ? screen->availableGeometry() : QRect();
   const QRect around = other ? other->frameGeometry() : area;
   const QSize size = frameGeometry().size();
-  QPoint topLeft = around.center() - QPoint(size.width() / 2, size.height() / 2);
+  QPoint topLeft = around.topLeft() + QPoint((around.width() - size.width()) / 2,
+                                             (around.height() - size.height()) / 2);
   if (area.isValid()) {
-    topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - size.width())));
-    topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - size.height())));
+    topLeft.setX(
+        std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - size.width())));
+    topLeft.setY(
+        std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - size.height())));
   }
   move(topLeft);
 }
@@ -108,11 +111,15 @@ void Window::SendUserMessage(int message, const QVariant& payload) {
       Qt::BlockingQueuedConnection);
 }
 
-void Window::SetAcceptDroppedFiles(bool accept) { setAcceptDrops(accept); }
+void Window::SetAcceptDroppedFiles(bool accept) {
+  setAcceptDrops(accept);
+}
 
 void Window::OnUserMessage(int, const QVariant&) {}
 
-bool Window::OnKeyDown(int, Qt::KeyboardModifiers) { return false; }
+bool Window::OnKeyDown(int, Qt::KeyboardModifiers) {
+  return false;
+}
 
 void Window::OnFilesDropped(const QStringList&) {}
 

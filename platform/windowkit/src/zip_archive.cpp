@@ -104,8 +104,7 @@ std::optional<QByteArray> ZipArchive::ReadIndex(std::int64_t index, QString* err
   zip_file_t* file = zip_fopen_index(archive_, index, 0);
   if (!file) {
     SetError(error, QStringLiteral("cannot read \"%1\" in the skin archive \"%2\": %3")
-                        .arg(entryName, displayName_,
-                             QString::fromUtf8(zip_strerror(archive_))));
+                        .arg(entryName, displayName_, QString::fromUtf8(zip_strerror(archive_))));
     return std::nullopt;
   }
   QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
@@ -113,8 +112,8 @@ std::optional<QByteArray> ZipArchive::ReadIndex(std::int64_t index, QString* err
   // One more read must find the end: it makes libzip check the CRC, and it catches an entry
   // whose data runs past its declared size.
   char probe = 0;
-  const zip_int64_t extra = got == static_cast<zip_int64_t>(stat.size) ? zip_fread(file, &probe, 1)
-                                                                        : -1;
+  const zip_int64_t extra =
+      got == static_cast<zip_int64_t>(stat.size) ? zip_fread(file, &probe, 1) : -1;
   const QString reason = QString::fromUtf8(zip_file_strerror(file));
   zip_fclose(file);
   if (got != static_cast<zip_int64_t>(stat.size) || extra != 0) {

@@ -21,7 +21,8 @@ using testing::Form;
 using testing::RecordingSink;
 
 const QString kControls =
-    Control("QPushButton", "btnAddFile", "<property name=\"text\"><string>Add</string></property>") +
+    Control("QPushButton", "btnAddFile",
+            "<property name=\"text\"><string>Add</string></property>") +
     Control("QCheckBox", "opAddTimeToEnd") +
     Control("QRadioButton", "OptionBig",
             "<property name=\"checked\"><bool>true</bool></property>") +
@@ -51,7 +52,8 @@ Notification Named(const QString& type, int index = -1) {
 
 std::string Describe(const std::vector<Notification>& got) {
   std::string text;
-  for (const Notification& n : got) text += (n.type + " " + n.sender + "; ").toStdString();
+  for (const Notification& n : got)
+    text += (n.type + " " + n.sender + "; ").toStdString();
   return text;
 }
 
@@ -116,9 +118,9 @@ TEST_F(PaintManagerTest, ButtonsOptionsAndDropDownsSendTheirNotifications) {
   BuildAndShow();
   QTest::mouseClick(manager.FindControl("btnAddFile"), Qt::LeftButton);
   QTest::keyClick(manager.FindControl("opAddTimeToEnd"), Qt::Key_Space);
-  manager.Find<QCheckBox>("opAddTimeToEnd")->setChecked(false);   // by the program
-  manager.Find<QRadioButton>("OptionLittle")->setChecked(true);   // clears OptionBig
-  manager.Find<QComboBox>("cmbFolderSet")->setCurrentIndex(2);    // by the program
+  manager.Find<QCheckBox>("opAddTimeToEnd")->setChecked(false);  // by the program
+  manager.Find<QRadioButton>("OptionLittle")->setChecked(true);  // clears OptionBig
+  manager.Find<QComboBox>("cmbFolderSet")->setCurrentIndex(2);   // by the program
   QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(manager.FindControl("edOutPath"), &focusOut);
 
@@ -160,7 +162,8 @@ TEST_F(PaintManagerTest, ListSendsSelectionActivationHeaderAndMenu) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row1.center());
   QHeaderView* header = list->header();
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                    QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+                    QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2,
+                           header->height() / 2));
   QContextMenuEvent menu(QContextMenuEvent::Mouse, row1.center(),
                          list->viewport()->mapToGlobal(row1.center()));
   QCoreApplication::sendEvent(list->viewport(), &menu);
@@ -209,12 +212,14 @@ TEST_F(PaintManagerTest, PostedNotificationsArriveLaterAndInOrderFromAnyThread) 
   ASSERT_EQ(sink.got.size(), 1u);  // not inside the current dispatch
 
   std::thread worker([&] {
-    for (int i = 0; i < 20; ++i) manager.PostNotify(Named("worker", i));
+    for (int i = 0; i < 20; ++i)
+      manager.PostNotify(Named("worker", i));
   });
   worker.join();
-  QTRY_COMPARE(sink.got.size(), size_t{22});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sink.got.size() == size_t{22}; })) << sink.got.size();
   EXPECT_EQ(sink.got[1].type, "posted");
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(sink.got[2 + i].index, i);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(sink.got[2 + i].index, i);
 }
 
 TEST_F(PaintManagerTest, RebuildLeavesOnlyTheNewControlsAndSilencesTheOld) {

@@ -123,7 +123,8 @@ TEST_F(SkinTest, ReadersOnOtherThreadsSeeOneSkinOrTheOther) {
     ASSERT_TRUE(SetResourceArchive(i % 2 ? "a.zip" : "b.zip", i % 4 < 2));
   }
   stop = true;
-  for (auto& reader : readers) reader.join();
+  for (auto& reader : readers)
+    reader.join();
   EXPECT_EQ(wrong, 0);
 }
 

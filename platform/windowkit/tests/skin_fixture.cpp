@@ -48,9 +48,13 @@ void SkinTest::TearDown() {
   SetResourceFolder({});
 }
 
-std::filesystem::path SkinTest::Root() const { return dir_.path().toStdString(); }
+std::filesystem::path SkinTest::Root() const {
+  return dir_.path().toStdString();
+}
 
-std::filesystem::path SkinTest::SkinFolder() const { return Root() / "skin"; }
+std::filesystem::path SkinTest::SkinFolder() const {
+  return Root() / "skin";
+}
 
 void SkinTest::WriteSkinFile(const std::string& name, const QByteArray& bytes) const {
   const std::filesystem::path path = SkinFolder() / name;
@@ -60,8 +64,8 @@ void SkinTest::WriteSkinFile(const std::string& name, const QByteArray& bytes) c
   ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-std::filesystem::path SkinTest::WriteArchive(const std::string& zipName,
-                                             const std::map<std::string, QByteArray>& entries) const {
+std::filesystem::path SkinTest::WriteArchive(
+    const std::string& zipName, const std::map<std::string, QByteArray>& entries) const {
   const std::filesystem::path path = Root() / zipName;
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);

@@ -15,8 +15,8 @@ namespace windowkit::testing {
 
 // A Designer form: a QWidget root named "root" holding `controls` (the <widget> elements of a
 // vertical layout's items), with the root's own extra properties and the kit's custom classes.
-QByteArray Form(const QString& controls, const QString& rootProperties = {},
-                int width = 400, int height = 300);
+QByteArray Form(const QString& controls, const QString& rootProperties = {}, int width = 400,
+                int height = 300);
 // "<item><widget class=... name=...>...</widget></item>"
 QString Control(const QString& className, const QString& name, const QString& inner = {});
 

@@ -44,10 +44,10 @@ class ListView : public QTreeView {
   void SelectRow(int row);  // -1 clears the selection
 
  signals:
-  void ItemSelected(int row);        // "itemselect"
-  void ItemActivated(int row);       // "itemactivate"
-  void HeaderClicked(int column);    // "headerclick", sent as the header button's name
-  void MenuRequested(QPoint global); // "menu"
+  void ItemSelected(int row);         // "itemselect"
+  void ItemActivated(int row);        // "itemactivate"
+  void HeaderClicked(int column);     // "headerclick", sent as the header button's name
+  void MenuRequested(QPoint global);  // "menu"
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -34,6 +34,9 @@ class PopupMenu : public Window, public NotifySink {
   PopupMenu(QWidget* ownerControl, PaintManager& ownerManager);
   ~PopupMenu() override;
 
+  // "PopupMenu"; menus of a program give their own name.
+  QString WindowClassName() const override;
+
   // Builds the layout (rounded corners of 3 x 3), places the menu at the global point inside
   // the work area of the screen there and shows it. The menu deletes itself when it closes.
   bool Open(const QString& layoutFile, QPoint globalPoint, QString* error = nullptr);
