@@ -151,11 +151,11 @@ struct DocPropertySlot {
 
 // Every slot of DocProperties in record order (reserved slots included, one entry per slot).
 std::array<DocPropertySlot, 67> constexpr DocPropertySlots() {
-  std::array<DocPropertySlot, 67> slots{};
+  std::array<DocPropertySlot, 67> table{};
   size_t count = 0;
   size_t offset = 0;
   auto add = [&](size_t size, std::string_view name) {
-    slots[count++] = DocPropertySlot{offset, size, name};
+    table[count++] = DocPropertySlot{offset, size, name};
     offset += size;
   };
   for (auto name :
@@ -178,7 +178,7 @@ std::array<DocPropertySlot, 67> constexpr DocPropertySlots() {
   add(256, "Last Revision Date");
   for (int i = 0; i < 43; ++i)
     add(256, "");
-  return slots;
+  return table;
 }
 
 inline constexpr auto kDocPropertySlots = DocPropertySlots();

@@ -1,0 +1,67 @@
+#include "ui_services.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include "qt_text.h"
+#include "sheetmill/engine/desktop.h"
+#include "windowkit/system_dialogs.h"
+
+namespace sheetmill::ui {
+
+std::optional<QString> SystemDialogService::ChooseLotusFile(QWidget* owner) {
+  // Lotus first, so that the list shows spreadsheets; "All" because the content decides.
+  QString filter = QStringLiteral("Lotus (*.123 *.wk4 *.WK4 *.wk3 *.WK3);;All (*)");
+  QStringList chosen = windowkit::ChooseFilesToOpen(owner, QString(), filter, false);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.front();
+}
+
+std::optional<QString> SystemDialogService::ChooseFolder(QWidget* owner, const QString& title) {
+  return windowkit::ChooseFolder(owner, title);
+}
+
+bool SystemDialogService::OpenDocument(const std::filesystem::path& path) {
+  return OpenWithDesktop(path);
+}
+
+namespace {
+
+MessageAnswer ShowKitBox(QWidget* owner, const MessageRequest& request) {
+  using windowkit::BoxButtons;
+  using windowkit::BoxIcon;
+  BoxButtons buttons =
+      request.style == MessageStyle::kOkCancel ? BoxButtons::kOkCancel : BoxButtons::kOk;
+  BoxIcon icon = request.style == MessageStyle::kInformation ? BoxIcon::kInformation
+                 : request.captionId == MessageId::kCaptionNotice ? BoxIcon::kInformation
+                                                                  : BoxIcon::kWarning;
+  windowkit::BoxAnswer answer = windowkit::ShowMessageBox(
+      owner, ToQString(request.text), ToQString(request.caption), buttons, icon);
+  return answer == windowkit::BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+}
+
+}  // namespace
+
+WindowMessageService::WindowMessageService(Presenter presenter)
+    : presenter_(presenter ? std::move(presenter) : Presenter(ShowKitBox)) {}
+
+MessageAnswer WindowMessageService::Show(const MessageRequest& request) {
+  if (closing_) return MessageAnswer::kCancel;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr || QThread::currentThread() == application->thread()) {
+    return ShowOnWindowThread(request);
+  }
+  MessageAnswer answer = MessageAnswer::kCancel;
+  QMetaObject::invokeMethod(
+      application, [&] { answer = ShowOnWindowThread(request); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+MessageAnswer WindowMessageService::ShowOnWindowThread(const MessageRequest& request) {
+  if (closing_) return MessageAnswer::kCancel;
+  // The owner is one of the program's windows; a box without one is centred on the screen.
+  auto* owner = static_cast<QWidget*>(const_cast<void*>(request.owner));
+  return presenter_(owner, request);
+}
+
+}  // namespace sheetmill::ui

@@ -1,0 +1,582 @@
+#include "vantor_kest_wnd.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <chrono>
+
+#include "dialogs.h"
+#include "menus.h"
+#include "output_options.h"
+#include "qt_text.h"
+#include "sheetmill/engine/message_service.h"
+#include "sheetmill/engine/output_choices.h"
+#include "sheetmill/engine/startup.h"
+#include "ui_services.h"
+#include "window_messages.h"
+
+namespace sheetmill::ui {
+namespace {
+
+constexpr char kLayout[] = "vantormain+list.xml";
+
+// The controls a run or an add thread switches off, so that nothing removes or reorders
+// entries, or changes the output choices, while they work.
+constexpr const char* kListControls[] = {
+    "closebtn",  "btnAddFile", "btnAddFolder", "btnRemoveSel", "btnRemoveAll",
+    "btnDown",   "btnUp",      "ComboUI1",     "ComboUI2",     "edOutPath",
+    "cmbFolderSet", "opAddTimeToEnd", "filelist"};
+
+enum FolderChoice { kSameFolder = 0, kDesktop = 1, kDocuments = 2, kSpecifiedFolder = 3 };
+
+bool Is(const QString& name, const char* expected) {
+  return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+// Options of one group cannot be cleared one by one while they are exclusive.
+void SetOptionChecked(QAbstractButton* option, bool checked) {
+  if (option == nullptr) return;
+  QSignalBlocker quiet(option);
+  bool exclusive = option->autoExclusive();
+  option->setAutoExclusive(false);
+  option->setChecked(checked);
+  option->setAutoExclusive(exclusive);
+}
+
+std::optional<Column> ColumnOfHeader(const QString& headerButton) {
+  if (Is(headerButton, "hbtnFilename")) return Column::kName;
+  if (Is(headerButton, "hbtnEncrypted")) return Column::kEncryption;
+  if (Is(headerButton, "hbtnState")) return Column::kState;
+  if (Is(headerButton, "hbtnFilePath")) return Column::kFolder;
+  return std::nullopt;
+}
+
+}  // namespace
+
+VantorKestWnd::VantorKestWnd(const ProgramEnvironment& environment, UiLanguage language)
+    : windowkit::Window(nullptr, windowkit::WindowKind::kMain),
+      environment_(environment),
+      uiLanguage_(language),
+      programSettings_(environment.programFolder),
+      run_(fileList_, runChoices_, *this, programSettings_,
+           environment.clock != nullptr ? *environment.clock : SystemClock()) {
+  setObjectName(WindowClassName());
+  setWindowTitle(QStringLiteral("Sheetmill"));
+  fileList_.SetObserver(this);
+  paintManager().AddNotifier(this);
+}
+
+VantorKestWnd::~VantorKestWnd() {
+  fileList_.SetObserver(nullptr);
+  if (addThread_.joinable()) addThread_.join();
+  run_.Wait();
+}
+
+bool VantorKestWnd::Build(QString* error) {
+  if (!CreateFromLayout(QString::fromLatin1(kLayout), error)) return false;
+  SetUpControls();
+  return true;
+}
+
+void VantorKestWnd::Rebuild() {
+  QString error;
+  if (!Build(&error)) {
+    ShowMessage(static_cast<QWidget*>(this), MessageId::kSkinMissing, MessageId::kCaptionWrong,
+                MessageStyle::kOk, ToU16(error));
+    close();
+    return;
+  }
+  update();
+}
+
+void VantorKestWnd::SetUpControls() {
+  SetAcceptDroppedFiles(true);
+  ApplyUiLanguage(uiLanguage_);
+  LookUpControls();
+  if (outputPath_) outputPath_->setReadOnly(true);
+  SetUpFolderChoice();
+  SetOptionChecked(timeSuffix_, programSettings_.AddTime());
+  fileList_.ResetSortOrder();
+  outputOptions_.Clear();
+  if (fileListView_) fileListView_->SetTextProvider(this);
+  SetUpOutputLists();
+  fileList_.RemoveAll();
+  if (fileListView_) fileListView_->ResetRows();
+  if (startButton_) startButton_->setText(Message(MessageId::kButtonStart));
+}
+
+void VantorKestWnd::LookUpControls() {
+  const windowkit::PaintManager& controls = paintManager();
+  fileListView_ = controls.Find<windowkit::ListView>("filelist");
+  startButton_ = controls.Find<QAbstractButton>("btnExcute");
+  folderChoice_ = controls.Find<QComboBox>("cmbFolderSet");
+  outputPath_ = controls.Find<QLineEdit>("edOutPath");
+  outputPathButton_ = controls.Find<QAbstractButton>("BtnOutPath");
+  timeSuffix_ = controls.Find<QAbstractButton>("opAddTimeToEnd");
+  encodingList_ = controls.Find<QComboBox>("ComboUI1");
+  languageList_ = controls.Find<QComboBox>("ComboUI2");
+  bigEndian_ = controls.Find<QAbstractButton>("OptionBig");
+  littleEndian_ = controls.Find<QAbstractButton>("OptionLittle");
+}
+
+// The stored output folder picks the folder choice: the Desktop, Documents, or a folder of the
+// user's own, which has to be chosen again with the browse button.
+void VantorKestWnd::SetUpFolderChoice() {
+  StartDirectorySettings startSettings(environment_.startFolder);
+  std::string folder = startSettings.OutputFolder(environment_.desktop);
+  int choice = FolderChoiceOf(folder, environment_.desktop, environment_.documents);
+  if (folderChoice_) {
+    QSignalBlocker quiet(folderChoice_);
+    folderChoice_->setCurrentIndex(choice);
+  }
+  OnFolderChoice(choice);
+}
+
+void VantorKestWnd::OnFolderChoice(int index) {
+  if (outputPathButton_) outputPathButton_->setEnabled(index == kSpecifiedFolder);
+  if (!outputPath_) return;
+  switch (index) {
+    case kSameFolder:
+      outputPath_->setText(Message(MessageId::kTheSameFolder));
+      // Converting beside the sources must not replace an earlier result without a trace.
+      if (timeSuffix_) timeSuffix_->setChecked(true);
+      break;
+    case kDesktop:
+      outputPath_->setText(PathToQString(environment_.desktop));
+      break;
+    case kDocuments:
+      outputPath_->setText(PathToQString(environment_.documents));
+      break;
+    case kSpecifiedFolder:
+      outputPath_->setText(Message(MessageId::kSpecifiedFolder));
+      break;
+    default:
+      break;
+  }
+}
+
+// The language group decides the encodings offered; the stored positions pick the entries.
+void VantorKestWnd::SetUpOutputLists() {
+  byteOrder_ = programSettings_.ByteOrder();
+  ListPositions positions = MainWindowListPositions(programSettings_);
+  if (languageList_) {
+    QSignalBlocker quiet(languageList_);
+    languageList_->setCurrentIndex(positions.languageIndex);
+  }
+  FillEncodingList(encodingList_, positions.languageIndex);
+  if (encodingList_ && positions.encodingIndex < encodingList_->count()) {
+    QSignalBlocker quiet(encodingList_);
+    encodingList_->setCurrentIndex(positions.encodingIndex);
+  }
+  ApplyByteOrderRule(true);
+}
+
+void VantorKestWnd::OnLanguageGroupSelected(int index) {
+  FillEncodingList(encodingList_, index);
+  ApplyByteOrderRule(true);
+}
+
+void VantorKestWnd::OnEncodingSelected() { ApplyByteOrderRule(true); }
+
+// The byte order matters only for the Unicode encodings of more than one byte. A full pass
+// also puts the stored choice back; a light one (controls coming back after a run) only
+// decides whether the options can be used.
+void VantorKestWnd::ApplyByteOrderRule(bool full) {
+  int language = languageList_ ? languageList_->currentIndex() : -1;
+  int encoding = encodingList_ ? encodingList_->currentIndex() : -1;
+  bool usable = ByteOrderUsable(language, encoding);
+  for (QAbstractButton* option : {bigEndian_.data(), littleEndian_.data()}) {
+    if (option) option->setEnabled(usable);
+  }
+  if (!full) return;
+  if (!usable) {
+    SetOptionChecked(bigEndian_, false);
+    SetOptionChecked(littleEndian_, false);
+    return;
+  }
+  if (byteOrder_.bigEndian) {
+    SetOptionChecked(bigEndian_, true);
+  } else if (byteOrder_.littleEndian) {
+    SetOptionChecked(littleEndian_, true);
+  }
+}
+
+void VantorKestWnd::OnByteOrderSelected(const QString& sender, bool selected) {
+  if (!selected) return;  // the other option of the pair reports its own selection
+  bool big = Is(sender, "OptionBig");
+  programSettings_.SetByteOrder(big);
+  byteOrder_ = ByteOrderSetting{big, !big};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notifications
+
+void VantorKestWnd::Notify(const windowkit::Notification& n) {
+  const QString& sender = n.sender;
+  if (n.type == windowkit::notify::kClick) {
+    OnClick(sender, n);
+  } else if (n.type == windowkit::notify::kSelectChanged) {
+    if (Is(sender, "opAddTimeToEnd")) programSettings_.SetAddTime(n.selected);
+    if (Is(sender, "OptionBig") || Is(sender, "OptionLittle")) OnByteOrderSelected(sender, n.selected);
+  } else if (n.type == windowkit::notify::kItemSelect) {
+    if (Is(sender, "cmbFolderSet")) OnFolderChoice(n.index);
+    if (Is(sender, "ComboUI2")) OnLanguageGroupSelected(n.index);
+    if (Is(sender, "ComboUI1")) OnEncodingSelected();
+  } else if (n.type == windowkit::notify::kItemActivate) {
+    if (Is(sender, "filelist")) OpenSource(n.index);
+  } else if (n.type == windowkit::notify::kHeaderClick) {
+    SortByHeader(sender);
+  } else if (n.type == windowkit::notify::kMenu) {
+    if (Is(sender, "filelist")) OpenListMenu(n.point);
+  } else if (n.type.startsWith(QLatin1String("menu_"))) {
+    OnCommand(n.type);
+  }
+}
+
+void VantorKestWnd::OnClick(const QString& sender, const windowkit::Notification& n) {
+  if (Is(sender, "closebtn")) return CloseByButton();
+  if (Is(sender, "minbtn")) return showMinimized();
+  if (Is(sender, "menubtn")) return OpenMainMenu(n.point);
+  if (Is(sender, "BtnDetailSet")) { OpenDialog<DetailPage>(*this); return; }
+  if (Is(sender, "BtnMore")) { OpenDialog<OutDetailPage>(*this); return; }
+  if (Is(sender, "btnExcute")) return OnStartButton();
+  if (Is(sender, "btnAddFile")) return AddFileByDialog();
+  if (Is(sender, "btnAddFolder")) return AddFolderByDialog();
+  if (Is(sender, "btnRemoveSel")) return RemoveSelected();
+  if (Is(sender, "btnRemoveAll")) return OnCommand(QStringLiteral("menu_DeleteAll"));
+  if (Is(sender, "BtnOutPath")) return ChooseOutputFolder();
+  if (Is(sender, "btnUp")) return MoveSelected(true);
+  if (Is(sender, "btnDown")) return MoveSelected(false);
+}
+
+void VantorKestWnd::OnCommand(const QString& command) {
+  if (Is(command, "menu_Up")) return MoveSelected(true);
+  if (Is(command, "menu_Down")) return MoveSelected(false);
+  if (Is(command, "menu_DeleteThis")) return RemoveSelected();
+  if (Is(command, "menu_DeleteAll")) {
+    if (!ListEditable()) return;
+    fileList_.RemoveAll();
+    if (fileListView_) fileListView_->ResetRows();
+    return;
+  }
+  if (Is(command, "menu_Decrypt")) return AskForPassword();
+  if (Is(command, "menu_FileInfo")) return ShowFileInformation();
+  if (Is(command, "menu_Help")) return ShowHelp();
+  if (Is(command, "menu_About")) { OpenDialog<KestAboutDialog>(*this); return; }
+  if (Is(command, "menu_Language")) { OpenDialog<Kestlanguage>(*this); return; }
+}
+
+void VantorKestWnd::OnUserMessage(int message, const QVariant& payload) {
+  switch (message) {
+    case kMessageRebuild:
+      return Rebuild();
+    case kMessageRowAppended:
+      return ShowAppendedRows();
+    case kMessageRowChanged:
+      if (fileListView_ && payload.toInt() < fileListView_->RowCount()) {
+        fileListView_->RowsChanged(payload.toInt(), payload.toInt());
+      }
+      return;
+    case kMessageRunFinished:
+      return OnRunFinished();
+    case kMessageAddFinished:
+      return OnAddFinished();
+    default:
+      return;
+  }
+}
+
+bool VantorKestWnd::OnKeyDown(int key, Qt::KeyboardModifiers) {
+  switch (key) {
+    case Qt::Key_Delete:
+      RemoveSelected();
+      return true;
+    case Qt::Key_Up:
+      SelectRowBy(-1);
+      return true;
+    case Qt::Key_Down:
+      SelectRowBy(+1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file list
+
+bool VantorKestWnd::ListEditable() const {
+  return !addThreadActive_ && run_.State() == RunState::kIdle;
+}
+
+int VantorKestWnd::RowCount() const { return int(fileList_.Count()); }
+
+QString VantorKestWnd::ItemText(int row, int column) const {
+  if (row < 0 || column < 0 || column >= int(kColumnCount)) return {};
+  return ToQString(fileList_.Text(size_t(row), Column(column)));
+}
+
+int VantorKestWnd::SelectedRow() const {
+  return fileListView_ ? fileListView_->SelectedRow() : -1;
+}
+
+void VantorKestWnd::AddFileByDialog() {
+  std::optional<QString> path = environment_.dialogs->ChooseLotusFile(this);
+  if (!path) return;
+  AddChosenFile(fileList_, ToU16(*path), Owner());
+}
+
+void VantorKestWnd::AddFolderByDialog() {
+  std::optional<QString> folder =
+      environment_.dialogs->ChooseFolder(this, Message(MessageId::kAddFolderTitle));
+  if (!folder) return;
+  std::u16string chosen = ToU16(*folder);
+  StartAddThread([this, chosen] { FolderScan(fileList_, chosen, this, Owner()); });
+}
+
+void VantorKestWnd::OnFilesDropped(const QStringList& paths) {
+  if (addThreadActive_ || run_.State() != RunState::kIdle) return;
+  std::vector<std::u16string> dropped;
+  for (const QString& path : paths) dropped.push_back(ToU16(path));
+  SetAcceptDroppedFiles(false);
+  StartAddThread([this, dropped] { AddDroppedPaths(fileList_, dropped, this, Owner()); });
+}
+
+// Folder scans and drops run on a thread of their own so that a folder of thousands of files
+// never stalls the window; the rows arrive as posted messages.
+void VantorKestWnd::StartAddThread(std::function<void()> work) {
+  if (addThreadActive_) return;
+  if (addThread_.joinable()) addThread_.join();
+  SetListControlsEnabled(false, true);
+  addThreadActive_ = true;
+  addThread_ = std::thread([this, work = std::move(work)] {
+    ApplyUiLanguage(uiLanguage_);
+    work();
+    PostUserMessage(kMessageAddFinished);
+  });
+}
+
+void VantorKestWnd::OnAddFinished() {
+  if (addThread_.joinable()) addThread_.join();
+  addThreadActive_ = false;
+  ShowAppendedRows();
+  SetListControlsEnabled(true, true);
+  SetAcceptDroppedFiles(true);
+  if (closeWhenIdle_) close();
+}
+
+void VantorKestWnd::WaitForAdding() {
+  while (addThreadActive_) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  QCoreApplication::processEvents();
+}
+
+void VantorKestWnd::ShowAppendedRows() {
+  if (!fileListView_) return;
+  int added = RowCount() - fileListView_->RowCount();
+  if (added > 0) {
+    fileListView_->RowsAppended(added);
+  } else if (added < 0) {
+    fileListView_->ResetRows();
+  }
+}
+
+void VantorKestWnd::RemoveSelected() {
+  if (!ListEditable()) return;
+  int row = SelectedRow();
+  if (row < 0 || !fileList_.Remove(size_t(row))) return;
+  if (fileListView_) fileListView_->ResetRows();
+}
+
+void VantorKestWnd::MoveSelected(bool up) {
+  if (!ListEditable()) return;
+  int row = SelectedRow();
+  if (row < 0) return;
+  bool moved = up ? fileList_.MoveUp(size_t(row)) : fileList_.MoveDown(size_t(row));
+  if (!moved || !fileListView_) return;
+  fileListView_->ResetRows();
+  fileListView_->SelectRow(up ? row - 1 : row + 1);
+}
+
+void VantorKestWnd::SelectRowBy(int step) {
+  if (!fileListView_) return;
+  int row = SelectedRow();
+  int next = row + step;
+  if (step < 0 && row < 1) return;
+  if (next < 0 || next >= fileListView_->RowCount()) return;
+  fileListView_->SelectRow(next);
+}
+
+void VantorKestWnd::SortByHeader(const QString& headerButton) {
+  std::optional<Column> column = ColumnOfHeader(headerButton);
+  if (!column || !ListEditable()) return;
+  fileList_.SortByColumn(*column);
+  if (fileListView_) fileListView_->ResetRows();
+}
+
+void VantorKestWnd::OpenSource(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  environment_.dialogs->OpenDocument(std::filesystem::path(fileList_.SourcePath(size_t(row))));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+void VantorKestWnd::OnStartButton() {
+  MessageId problem = CheckBeforeStart(outputPath_ ? ToU16(outputPath_->text()) : u"", fileList_);
+  if (problem != MessageId::kNone) {
+    ShowMessage(Owner(), problem, MessageId::kCaptionNotice, MessageStyle::kOk);
+    return;
+  }
+  if (run_.State() != RunState::kIdle) {
+    run_.Cancel();
+    return;
+  }
+  StartRun();
+}
+
+void VantorKestWnd::StartRun() {
+  byteOrder_ = programSettings_.ByteOrder();
+  runChoices_.timeSuffix = timeSuffix_ && timeSuffix_->isChecked();
+  runChoices_.encodingName = encodingList_ ? ToU16(encodingList_->currentText()) : u"";
+  runChoices_.languageIndex = languageList_ ? languageList_->currentIndex() : 0;
+  runChoices_.littleEndian = littleEndian_ && littleEndian_->isChecked();
+  runChoices_.outputFolder = outputPath_ ? ToU16(outputPath_->text()) : u"";
+  runChoices_.folderChoice = folderChoice_ ? folderChoice_->currentIndex() : 0;
+
+  SetListControlsEnabled(false, false);
+  if (startButton_) startButton_->setText(Message(MessageId::kButtonCancel));
+  if (!run_.Start(Owner())) OnRunFinished();
+}
+
+void VantorKestWnd::OnRunFinished() {
+  SetListControlsEnabled(true, false);
+  if (startButton_) startButton_->setText(Message(MessageId::kButtonStart));
+  outputOptions_.Clear();
+  if (fileListView_) fileListView_->ResetRows();
+  if (closeWhenIdle_) close();
+}
+
+void VantorKestWnd::SetListControlsEnabled(bool enabled, bool includingStartButton) {
+  for (const char* name : kListControls) {
+    if (QWidget* control = paintManager().FindControl(QString::fromLatin1(name))) {
+      control->setEnabled(enabled);
+    }
+  }
+  if (includingStartButton && startButton_) startButton_->setEnabled(enabled);
+  // The browse button belongs to the "Specified folder" choice only.
+  if (outputPathButton_) {
+    outputPathButton_->setEnabled(enabled && folderChoice_ &&
+                                  folderChoice_->currentIndex() == kSpecifiedFolder);
+  }
+  if (enabled) {
+    ApplyByteOrderRule(false);
+  } else {
+    for (QAbstractButton* option : {bigEndian_.data(), littleEndian_.data()}) {
+      if (option) option->setEnabled(false);
+    }
+  }
+}
+
+void VantorKestWnd::ChooseOutputFolder() {
+  std::optional<QString> folder =
+      environment_.dialogs->ChooseFolder(this, Message(MessageId::kAddFolderTitle));
+  if (folder && outputPath_) outputPath_->setText(*folder);
+}
+
+void VantorKestWnd::CloseByButton() {
+  QString folder = outputPath_ ? outputPath_->text() : QString();
+  if (!folder.isEmpty()) {
+    programSettings_.SaveOnClose(folder.toStdString(),
+                                 encodingList_ ? encodingList_->currentIndex() : 0,
+                                 languageList_ ? languageList_->currentIndex() : 0);
+  }
+  close();
+}
+
+// Closing while files are added or converted waits for them: the run stops after its current
+// file, and the window closes when the worker is done.
+void VantorKestWnd::closeEvent(QCloseEvent* event) {
+  if (addThreadActive_ || run_.State() != RunState::kIdle) {
+    closeWhenIdle_ = true;
+    run_.Cancel();
+    event->ignore();
+    return;
+  }
+  windowkit::Window::closeEvent(event);
+}
+
+void VantorKestWnd::OnFinalMessage() {
+  paintManager().RemoveNotifier(this);
+  if (fileListView_) fileListView_->SetTextProvider(nullptr);
+  fileList_.RemoveAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dialogs and menus
+
+void VantorKestWnd::OpenListMenu(QPoint point) {
+  if (!fileListView_ || !fileListView_->isEnabled()) return;
+  auto* menu = new CKestListMenuWnd(fileListView_, paintManager());
+  menu->Open(point);
+}
+
+void VantorKestWnd::OpenMainMenu(QPoint point) {
+  QWidget* button = paintManager().FindControl(QStringLiteral("menubtn"));
+  auto* menu = new CKestSysMenuWnd(button != nullptr ? button : this, paintManager());
+  menu->Open(point);
+}
+
+void VantorKestWnd::ShowFileInformation() {
+  int row = SelectedRow();
+  std::optional<FileEntry> entry = row >= 0 ? fileList_.Entry(size_t(row)) : std::nullopt;
+  if (!entry) return;
+  if (entry->encryption != Encryption::kUnencrypted && entry->password.empty()) {
+    ShowMessage(Owner(), MessageId::kMustDecryptFirst, MessageId::kCaptionNotice,
+                MessageStyle::kOk);
+    return;
+  }
+  OpenDialog<DocinfoPage>(*this, std::filesystem::path(fileList_.SourcePath(size_t(row))));
+}
+
+void VantorKestWnd::AskForPassword() {
+  int row = SelectedRow();
+  std::optional<FileEntry> entry = row >= 0 ? fileList_.Entry(size_t(row)) : std::nullopt;
+  if (!entry) return;
+  if (entry->encryption != Encryption::kEncrypted) {
+    ShowMessage(Owner(), MessageId::kNoNeedToDecrypt, MessageId::kCaptionNotice,
+                MessageStyle::kOk);
+    return;
+  }
+  OpenDialog<PWPage>(*this);
+}
+
+void VantorKestWnd::ShowHelp() {
+  std::filesystem::path manual =
+      environment_.programFolder / LoadMessageUtf8(MessageId::kHelpDocument);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(manual, error) ||
+      !environment_.dialogs->OpenDocument(manual)) {
+    ShowMessage(Owner(), MessageId::kHelpMissing, MessageId::kCaptionWrong, MessageStyle::kOk,
+                manual.u16string());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the engine's threads report
+
+void VantorKestWnd::RowAppended(size_t row) { PostUserMessage(kMessageRowAppended, qint64(row)); }
+
+void VantorKestWnd::RowChanged(size_t row) { PostUserMessage(kMessageRowChanged, qint64(row)); }
+
+void VantorKestWnd::RunFinished() { PostUserMessage(kMessageRunFinished); }
+
+// The window switches the controls itself when an add thread starts and ends: a drop of several
+// folders would otherwise switch them on between two folders.
+void VantorKestWnd::SetEnabled(bool) {}
+
+}  // namespace sheetmill::ui

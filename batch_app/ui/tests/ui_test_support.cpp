@@ -1,0 +1,186 @@
+#include "ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <fstream>
+#include <random>
+
+#include "sheetmill/engine/messages.h"
+#include "windowkit/list_view.h"
+#include "windowkit/resources.h"
+
+namespace ui_test {
+
+using namespace sheetmill;
+
+std::optional<QString> ScriptedDialogs::ChooseLotusFile(QWidget*) {
+  if (files.empty()) return std::nullopt;
+  QString answer = files.front();
+  files.pop_front();
+  if (answer.isEmpty()) return std::nullopt;
+  return answer;
+}
+
+std::optional<QString> ScriptedDialogs::ChooseFolder(QWidget*, const QString& title) {
+  folderTitles.push_back(title);
+  if (folders.empty()) return std::nullopt;
+  QString answer = folders.front();
+  folders.pop_front();
+  if (answer.isEmpty()) return std::nullopt;
+  return answer;
+}
+
+bool ScriptedDialogs::OpenDocument(const fs::path& path) {
+  opened.push_back(path);
+  return true;
+}
+
+MessageAnswer RecordingMessages::Show(const MessageRequest& request) {
+  std::lock_guard lock(mutex_);
+  shown_.push_back(request);
+  if (request.style != MessageStyle::kOkCancel || answers_.empty()) return MessageAnswer::kOk;
+  MessageAnswer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+std::vector<MessageId> RecordingMessages::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<MessageId> texts;
+  for (const MessageRequest& request : shown_) texts.push_back(request.textId);
+  return texts;
+}
+
+size_t RecordingMessages::Count(MessageId id) const {
+  std::vector<MessageId> texts = Texts();
+  return size_t(std::count(texts.begin(), texts.end(), id));
+}
+
+void RecordingMessages::Clear() {
+  std::lock_guard lock(mutex_);
+  shown_.clear();
+}
+
+void RecordingMessages::Answer(std::vector<MessageAnswer> answers) {
+  std::lock_guard lock(mutex_);
+  answers_.assign(answers.begin(), answers.end());
+}
+
+namespace {
+
+fs::path NewScratchFolder() {
+  std::random_device random;
+  fs::path folder = fs::temp_directory_path() /
+                    ("sheetmill-ui-test-" + std::to_string(random()) + std::to_string(random()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+}  // namespace
+
+ProgramFixture::ProgramFixture() : root_(NewScratchFolder()), messageScope_(messages) {
+  for (const fs::path& folder : {programFolder(), startFolder(), desktop(), documents()}) {
+    fs::create_directories(folder);
+  }
+  windowkit::SetResourceFolder(fs::path(SHEETMILL_SKINS_DIR) / "en");
+  windowkit::SetResourceArchive({});
+  SetMessageLanguage(kLanguageEnglish);
+}
+
+ProgramFixture::~ProgramFixture() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->testAttribute(Qt::WA_DeleteOnClose)) window->close();
+  }
+  QCoreApplication::processEvents();
+  std::error_code error;
+  fs::remove_all(root_, error);
+}
+
+ui::ProgramEnvironment ProgramFixture::environment() {
+  ui::ProgramEnvironment environment;
+  environment.programFolder = programFolder();
+  environment.startFolder = startFolder();
+  environment.desktop = desktop();
+  environment.documents = documents();
+  environment.dialogs = &dialogs;
+  return environment;
+}
+
+std::unique_ptr<ui::VantorKestWnd> ProgramFixture::OpenMainWindow(UiLanguage language) {
+  auto window = std::make_unique<ui::VantorKestWnd>(environment(), language);
+  QString error;
+  EXPECT_TRUE(window->Build(&error)) << error.toStdString();
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  return window;
+}
+
+bool HaveCorpus() { return fs::is_directory(fs::path(SHEETMILL_CORPUS_DIR) / "lotus"); }
+
+fs::path ProgramFixture::CopyCorpusFile(const std::string& relative, const fs::path& folder,
+                                        const std::string& newName) {
+  fs::path source = fs::path(SHEETMILL_CORPUS_DIR) / relative;
+  if (!fs::exists(source)) return {};
+  fs::create_directories(folder);
+  fs::path target = folder / (newName.empty() ? source.filename().string() : newName);
+  fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+  return target;
+}
+
+void ProgramFixture::WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+QWidget* FindIn(QWidget* window, const char* name) {
+  auto* kitWindow = qobject_cast<windowkit::Window*>(window);
+  if (kitWindow == nullptr) return nullptr;
+  return kitWindow->paintManager().FindControl(QString::fromLatin1(name));
+}
+
+void ClickIn(QWidget* window, const char* name) {
+  auto* button = qobject_cast<QAbstractButton*>(FindIn(window, name));
+  ASSERT_NE(button, nullptr) << name;
+  ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Click(ui::VantorKestWnd& window, const char* name) { ClickIn(&window, name); }
+
+void Choose(QWidget* window, const char* comboName, int index) {
+  auto* combo = qobject_cast<QComboBox*>(FindIn(window, comboName));
+  ASSERT_NE(combo, nullptr) << comboName;
+  combo->setCurrentIndex(index);
+}
+
+QWidget* TopLevel(const QString& objectName) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == objectName && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+std::vector<QString> ColumnTexts(ui::VantorKestWnd& window, int column) {
+  auto* list = qobject_cast<windowkit::ListView*>(FindIn(&window, "filelist"));
+  std::vector<QString> texts;
+  if (list == nullptr) return texts;
+  QAbstractItemModel* model = list->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    texts.push_back(model->data(model->index(row, column)).toString());
+  }
+  return texts;
+}
+
+}  // namespace ui_test

@@ -1,0 +1,107 @@
+// What the window tests share: a program folder of their own with the skins, services that
+// answer in place of a user, real Lotus files to list, and ways to press the windows' controls.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program_environment.h"
+#include "sheetmill/engine/message_service.h"
+#include "ui_services.h"
+#include "vantor_kest_wnd.h"
+
+namespace ui_test {
+
+namespace fs = std::filesystem;
+
+// Answers the file and folder dialogs from queues and records the documents opened.
+class ScriptedDialogs : public sheetmill::ui::DialogService {
+ public:
+  std::optional<QString> ChooseLotusFile(QWidget* owner) override;
+  std::optional<QString> ChooseFolder(QWidget* owner, const QString& title) override;
+  bool OpenDocument(const fs::path& path) override;
+
+  std::deque<QString> files;    // an empty text: cancelled
+  std::deque<QString> folders;  // an empty text: cancelled
+  std::vector<QString> folderTitles;
+  std::vector<fs::path> opened;
+};
+
+// Records every box and answers questions with the next given answer (OK when none are left).
+// Thread-safe: the run and the add threads ask from their own threads.
+class RecordingMessages : public sheetmill::MessageService {
+ public:
+  sheetmill::MessageAnswer Show(const sheetmill::MessageRequest& request) override;
+  std::vector<sheetmill::MessageId> Texts() const;
+  size_t Count(sheetmill::MessageId id) const;
+  void Clear();
+  void Answer(std::vector<sheetmill::MessageAnswer> answers);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<sheetmill::MessageRequest> shown_;
+  std::deque<sheetmill::MessageAnswer> answers_;
+};
+
+// A test's program: folders of its own, the English skin folder, the answering services.
+class ProgramFixture {
+ public:
+  ProgramFixture();
+  ~ProgramFixture();
+
+  const fs::path& root() const { return root_; }
+  fs::path programFolder() const { return root_ / "program"; }
+  fs::path startFolder() const { return root_ / "start"; }
+  fs::path desktop() const { return root_ / "Desktop"; }
+  fs::path documents() const { return root_ / "Documents"; }
+  sheetmill::ui::ProgramEnvironment environment();
+
+  // A main window built and shown in the given language.
+  std::unique_ptr<sheetmill::ui::VantorKestWnd> OpenMainWindow(
+      sheetmill::UiLanguage language = sheetmill::UiLanguage::kEnglish);
+
+  // Copies a real file of the corpus into a folder (created); empty when the corpus is missing.
+  fs::path CopyCorpusFile(const std::string& relative, const fs::path& folder,
+                          const std::string& newName = {});
+  void WriteText(const fs::path& path, const std::string& text);
+
+  ScriptedDialogs dialogs;
+  RecordingMessages messages;
+
+ private:
+  fs::path root_;
+  sheetmill::ScopedMessageService messageScope_;
+};
+
+bool HaveCorpus();
+
+// Presses a control of a window with the mouse, as a user would.
+void Click(sheetmill::ui::VantorKestWnd& window, const char* name);
+void ClickIn(QWidget* window, const char* name);
+QWidget* FindIn(QWidget* window, const char* name);
+template <class Kind>
+Kind* ControlAs(QWidget* window, const char* name) {
+  return qobject_cast<Kind*>(FindIn(window, name));
+}
+// Selects an entry of a drop-down list as a user would (the list sends "itemselect").
+void Choose(QWidget* window, const char* comboName, int index);
+
+// The open top-level window with that object name, or null.
+QWidget* TopLevel(const QString& objectName);
+// Lets queued events run until the condition holds (at most a few seconds).
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+
+// The texts of one column, row by row, as the list shows them.
+std::vector<QString> ColumnTexts(sheetmill::ui::VantorKestWnd& window, int column);
+
+}  // namespace ui_test
