@@ -14,13 +14,21 @@
 namespace sheetmill::cli {
 namespace {
 
+// What looking at one file finds: its format and, for a Lotus file a filter reads, its target
+// and whether that exists already.
+struct Inspection {
+  DetectedFormat format;
+  PlannedFile planned;
+  bool targetExists = false;
+};
+
 // One path of the command line and the files it names.
 struct Argument {
   enum class Kind { kFile, kFolder, kMissing, kUnlistable };
   fs::path path;
   Kind kind = Kind::kFile;
   std::vector<fs::path> files;          // the file itself, or the folder's files by name
-  std::vector<DetectedFormat> formats;  // one per file, filled in parallel
+  std::vector<Inspection> inspections;  // one per file, filled in parallel
 };
 
 Argument ListArgument(const fs::path& path) {
@@ -41,30 +49,6 @@ Argument ListArgument(const fs::path& path) {
   return argument;
 }
 
-// Detection only reads a few bytes of each file, but a folder may hold thousands: the files
-// are looked at by as many threads as conversions run.
-void DetectAll(std::vector<Argument>& arguments, int jobs) {
-  std::vector<std::pair<Argument*, size_t>> work;
-  for (auto& argument : arguments) {
-    argument.formats.resize(argument.files.size());
-    for (size_t i = 0; i < argument.files.size(); ++i)
-      work.emplace_back(&argument, i);
-  }
-  std::atomic<size_t> next{0};
-  auto detect = [&] {
-    for (size_t i = next++; i < work.size(); i = next++) {
-      auto [argument, index] = work[i];
-      argument->formats[index] = DetectFileFormat(argument->files[index]);
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < jobs; ++i)
-    helpers.emplace_back(detect);
-  detect();
-  for (auto& helper : helpers)
-    helper.join();
-}
-
 class Planner {
  public:
   Planner(const ConvertSettings& settings, const RunParameters& base, Console& console)
@@ -74,13 +58,53 @@ class Planner {
     std::vector<Argument> arguments;
     for (const auto& path : settings_.paths)
       arguments.push_back(ListArgument(fs::path(path)));
-    DetectAll(arguments, std::max(1, settings_.jobs));
+    InspectAll(arguments);
     for (const auto& argument : arguments)
       Decide(argument);
     return std::move(plan_);
   }
 
  private:
+  // Everything about a file that does not depend on the other files is found out here, by as
+  // many threads as conversions run: a folder may hold thousands of files. What is left for
+  // the decisions in order is bookkeeping and the questions.
+  void InspectAll(std::vector<Argument>& arguments) const {
+    std::vector<std::pair<Argument*, size_t>> work;
+    for (auto& argument : arguments) {
+      argument.inspections.resize(argument.files.size());
+      for (size_t i = 0; i < argument.files.size(); ++i)
+        work.emplace_back(&argument, i);
+    }
+    std::atomic<size_t> next{0};
+    auto inspect = [&] {
+      for (size_t i = next++; i < work.size(); i = next++) {
+        auto [argument, index] = work[i];
+        argument->inspections[index] = Inspect(argument->files[index]);
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < settings_.jobs && size_t(i) < work.size(); ++i)
+      helpers.emplace_back(inspect);
+    inspect();
+    for (auto& helper : helpers)
+      helper.join();
+  }
+
+  Inspection Inspect(const fs::path& source) const {
+    Inspection found{DetectFileFormat(source), PlannedFile{source, {}, {}}, false};
+    if (found.format.status != kStatusOk || !found.format.readable) return found;
+    if (settings_.timeSuffix) {
+      std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      found.planned.outputName = TimeSuffixedName(source, local);
+    }
+    found.planned.target = TargetOf(found.planned);
+    std::error_code error;
+    found.targetExists = fs::exists(found.planned.target, error);
+    return found;
+  }
+
   void Fail(const fs::path& source, std::string_view reason) {
     console_.Result(FormatMessageUtf8(MessageId::kCliFailed, {source.string(), reason}));
     ++plan_.failed;
@@ -93,21 +117,22 @@ class Planner {
       case Argument::Kind::kUnlistable:
         return Fail(argument.path, LoadMessageUtf8(StatusMessage(kStatusCantRead)));
       case Argument::Kind::kFile:
-        return AddFile(argument.files[0], argument.formats[0], /*fromFolder=*/false);
+        return AddFile(argument.inspections[0], /*fromFolder=*/false);
       case Argument::Kind::kFolder:
         break;
     }
     size_t before = plan_.files.size() + plan_.failed + plan_.skipped;
-    for (size_t i = 0; i < argument.files.size(); ++i) {
-      AddFile(argument.files[i], argument.formats[i], /*fromFolder=*/true);
-    }
+    for (const auto& inspection : argument.inspections)
+      AddFile(inspection, /*fromFolder=*/true);
     if (plan_.files.size() + plan_.failed + plan_.skipped == before) {
       Fail(argument.path, LoadMessageUtf8(MessageId::kCliNoLotusInFolder));
     }
   }
 
   // A folder's files that are not Lotus files at all are passed over without a word.
-  void AddFile(const fs::path& source, const DetectedFormat& format, bool fromFolder) {
+  void AddFile(const Inspection& inspection, bool fromFolder) {
+    const DetectedFormat& format = inspection.format;
+    const fs::path& source = inspection.planned.source;
     if (format.status != kStatusOk) {
       if (fromFolder) return;
       return Fail(source, format.status == kStatusCantDetectFile
@@ -117,15 +142,7 @@ class Planner {
     if (!format.readable) {
       return Fail(source, FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}));
     }
-    PlannedFile planned{source, {}, {}};
-    if (settings_.timeSuffix) {
-      std::time_t now = std::time(nullptr);
-      std::tm local{};
-      localtime_r(&now, &local);
-      planned.outputName = TimeSuffixedName(source, local);
-    }
-    planned.target = TargetOf(planned);
-    if (MayGoAhead(planned)) plan_.files.push_back(std::move(planned));
+    if (MayGoAhead(inspection)) plan_.files.push_back(inspection.planned);
   }
 
   fs::path TargetOf(const PlannedFile& planned) const {
@@ -150,13 +167,14 @@ class Planner {
 
   // Whether the file goes ahead: its target must be its own and any existing file there may
   // only be replaced with consent.
-  bool MayGoAhead(const PlannedFile& planned) {
-    std::error_code error;
+  bool MayGoAhead(const Inspection& inspection) {
+    const PlannedFile& planned = inspection.planned;
     if (!claimed_.insert(ClaimKey(planned.target)).second) {
       Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {planned.target.string()}));
       return false;
     }
-    if (!fs::exists(planned.target, error)) return true;
+    if (!inspection.targetExists) return true;
+    std::error_code error;
     if (fs::equivalent(planned.source, planned.target, error)) {
       Fail(planned.source, LoadMessageUtf8(MessageId::kTargetIsSource));
       return false;

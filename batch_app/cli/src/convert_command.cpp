@@ -41,9 +41,11 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
 // The text is written beside the target under a name of its own and takes the target's name
 // only when it is complete, so that a failure never leaves half a file or spoils an old one.
 fs::path PartialPathOf(const fs::path& target) {
+  static const std::string process = std::to_string(::getpid());
   static std::atomic<unsigned> counter{0};
-  std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++) + ".part";
+  std::string name = ".";
+  name.append(target.filename().string()).append(".").append(process).append("-");
+  name.append(std::to_string(counter++)).append(".part");
   return target.parent_path() / name;
 }
 
@@ -94,11 +96,16 @@ class Converter {
 
   void Finish(const PlannedFile& file, const fs::path& partial, int status) {
     std::error_code error;
-    bool written = fs::exists(partial, error);
     bool keep = status == kStatusOk || status == kStatusOutputBudgetReached;
-    if (keep && written) {
+    bool written = keep;
+    if (keep) {
+      // A conversion that found no text leaves no file: then there is nothing to rename.
       fs::rename(partial, file.target, error);
-      if (error) status = kStatusCantWrite;
+      if (error == std::errc::no_such_file_or_directory) {
+        written = false;
+      } else if (error) {
+        status = kStatusCantWrite;
+      }
     }
     if (status != kStatusOk && status != kStatusOutputBudgetReached) {
       fs::remove(partial, error);

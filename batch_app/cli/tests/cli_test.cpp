@@ -34,6 +34,10 @@ void Write(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+std::string AsString(const fixtures::Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
 std::string Quoted(const std::string& argument) {
   std::string quoted = "'";
   for (char c : argument)
@@ -243,6 +247,20 @@ TEST_F(CommandLine, ParallelConversionsGiveTheSameFiles) {
   EXPECT_EQ(Lines(two.out).size(), 25u);
   for (const auto& entry : fs::directory_iterator(folder_ / "one")) {
     EXPECT_EQ(Read(entry.path()), Read(folder_ / "two" / entry.path().filename()));
+  }
+}
+
+TEST_F(CommandLine, AWorkbookWithoutTextLeavesNoFile) {
+  fs::create_directories(folder_ / "in");
+  Write(folder_ / "in/Empty.wk4",
+        AsString(fixtures::Wk4File(fixtures::Wk4Stream().bof().eof().eof().bytes())));
+  for (const char* jobs : {"1", "2"}) {
+    Outcome outcome = Run({"convert", "-j", jobs, "-o", "out", "in"});
+    EXPECT_EQ(outcome.exitStatus, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("no text in in/Empty.wk4; nothing written"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.err.find("1 converted, 0 failed, 0 skipped"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder_ / "out")) << "neither a target nor a partial file";
   }
 }
 
