@@ -97,7 +97,7 @@ char* LogMakePath(const char* documentPath, const char* tag, char* buffer) {
   std::string name = documentPath && *documentPath ? fs::path(documentPath).filename().string()
                                                    : std::string("document");
   if (name.empty() || name == "." || name == "..") name = "document";
-  std::string suffix = "." + std::string(tag && *tag ? tag : "log") + ".log";
+  std::string suffix = std::string(".").append(tag && *tag ? tag : "log").append(".log");
   std::string prefix = (folder / "").string();
   if (folder.empty() || prefix.size() + suffix.size() + 1 >= kLogPathSize) return buffer;
   std::string path = prefix + FitName(name, kLogPathSize - 1 - prefix.size() - suffix.size()) +
