@@ -65,7 +65,6 @@ Window::Window(QWidget* owner, WindowKind kind)
     : QWidget(ParentFor(owner, kind), FlagsFor(kind)), paintManager_(this), kind_(kind) {
   // Pop-ups are fire-and-forget; main windows and dialogs are deleted by the program.
   if (kind == WindowKind::kPopup) setAttribute(Qt::WA_DeleteOnClose);
-  if (kind == WindowKind::kMain) setMouseTracking(true);  // edge cursors while hovering
 }
 
 Window::~Window() = default;
@@ -132,6 +131,10 @@ bool Window::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::WindowStateChange) ClipToRoundCorners();
+  if (event->type() == QEvent::Show && !watchingHandle_ && windowHandle()) {
+    windowHandle()->installEventFilter(this);
+    watchingHandle_ = true;
+  }
   return QWidget::event(event);
 }
 
@@ -143,36 +146,44 @@ void Window::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-// Presses reach the window only where no control took them: the frame's edges resize, the
-// caption band moves the window, the rest is left alone.
+// Presses reach the window only where no control took them: there the caption band moves the
+// window. (Edges are handled before any control sees the press, in eventFilter.)
 void Window::mousePressEvent(QMouseEvent* event) {
   QWindow* handle = windowHandle();
-  if (event->button() != Qt::LeftButton || !handle) {
-    QWidget::mousePressEvent(event);
-    return;
-  }
-  const QPoint position = event->position().toPoint();
-  if (const Qt::Edges edges = EdgesAt(position)) {
-    handle->startSystemResize(edges);
-  } else if (InCaptionBand(position)) {
+  if (event->button() == Qt::LeftButton && handle && InCaptionBand(event->position().toPoint())) {
     handle->startSystemMove();
-  } else {
-    QWidget::mousePressEvent(event);
+    event->accept();
     return;
   }
-  event->accept();
+  QWidget::mousePressEvent(event);
 }
 
 void Window::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() == Qt::NoButton) {
-    const Qt::Edges edges = EdgesAt(event->position().toPoint());
-    if (edges) {
-      setCursor(CursorFor(edges));
-    } else {
-      unsetCursor();
-    }
-  }
   QWidget::mouseMoveEvent(event);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != windowHandle()) return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress) {
+    return false;
+  }
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const Qt::Edges edges = EdgesAt(mouse->position().toPoint());
+  if (event->type() == QEvent::MouseMove) {
+    if (mouse->buttons() == Qt::NoButton) ShowEdgeCursor(edges);
+    return false;
+  }
+  if (mouse->button() != Qt::LeftButton || !edges) return false;
+  windowHandle()->startSystemResize(edges);
+  return true;  // the control under the edge does not get this press
+}
+
+void Window::ShowEdgeCursor(Qt::Edges edges) {
+  if (edges) {
+    setCursor(CursorFor(edges));
+  } else if (testAttribute(Qt::WA_SetCursor)) {
+    unsetCursor();
+  }
 }
 
 void Window::resizeEvent(QResizeEvent* event) {

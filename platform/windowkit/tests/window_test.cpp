@@ -169,6 +169,34 @@ TEST_F(WindowTest, FinalMessageComesOnceWhenTheWindowCloses) {
   EXPECT_EQ(window.finalMessages, 1);
 }
 
+TEST_F(WindowTest, EdgesOfAMainWindowShowResizeCursorsEvenOverControls) {
+  TestWindow main;
+  TestWindow dialog(&main, WindowKind::kDialog);
+  for (TestWindow* window : {&main, &dialog}) {
+    ASSERT_TRUE(window->CreateFromLayout("wnd.xml"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  const auto cursorAt = [](TestWindow& window, QPoint position) {
+    QMouseEvent move(QEvent::MouseMove, position, window.mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.windowHandle(), &move);
+    return window.cursor().shape();
+  };
+  struct Case {
+    QPoint position;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {{{2, 100}, Qt::SizeHorCursor},   {{318, 100}, Qt::SizeHorCursor},
+                        {{160, 198}, Qt::SizeVerCursor}, {{318, 198}, Qt::SizeFDiagCursor},
+                        {{2, 198}, Qt::SizeBDiagCursor}, {{160, 100}, Qt::ArrowCursor}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position.x() * 1000 + c.position.y());
+    EXPECT_EQ(cursorAt(main, c.position), c.shape);
+    EXPECT_EQ(cursorAt(dialog, c.position), Qt::ArrowCursor);  // dialogs keep their size
+  }
+}
+
 TEST_F(WindowTest, CenterOnKeepsTheWindowInsideTheWorkArea) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   TestWindow owner, dialog;

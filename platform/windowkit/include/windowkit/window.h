@@ -62,6 +62,9 @@ class Window : public QWidget {
 
   // Qt's side.
   bool event(QEvent* event) override;
+  // Watches the window system's window, which sees the pointer before any control does, so
+  // that the edges resize even where a control reaches them.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -72,12 +75,14 @@ class Window : public QWidget {
 
  private:
   Qt::Edges EdgesAt(const QPoint& position) const;
+  void ShowEdgeCursor(Qt::Edges edges);
   bool InCaptionBand(const QPoint& position) const;
   void ClipToRoundCorners();
 
   PaintManager paintManager_;
   WindowKind kind_;
   bool finalMessageSent_ = false;
+  bool watchingHandle_ = false;
 };
 
 // The user-message event the window posts to itself; public so that tests can wait for it.
