@@ -69,7 +69,11 @@ VantorKestWnd::VantorKestWnd(const ProgramEnvironment& environment, UiLanguage l
   paintManager().AddNotifier(this);
 }
 
+// The list view and the controls outlive the members they read (the base class deletes them),
+// so they are cut off from the file list first.
 VantorKestWnd::~VantorKestWnd() {
+  if (fileListView_) fileListView_->SetTextProvider(nullptr);
+  paintManager().RemoveNotifier(this);
   fileList_.SetObserver(nullptr);
   if (addThread_.joinable()) addThread_.join();
   run_.Wait();

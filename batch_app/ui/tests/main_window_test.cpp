@@ -1,9 +1,12 @@
 // The main window driven as a user drives it: its controls pressed with the mouse, its lists
-// chosen, files added through the answering dialogs, runs over real Lotus files.
+// chosen, files added through the answering dialogs and by drops, runs over real Lotus files.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <condition_variable>
+#include <fstream>
 
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
@@ -16,17 +19,59 @@ using namespace sheetmill;
 using namespace ui_test;
 using M = MessageId;
 
+// A command of the list menu, as the menu posts it.
+windowkit::Notification Command(const char* name) {
+  windowkit::Notification notification;
+  notification.type = name;
+  notification.sender = "filelist";
+  return notification;
+}
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class MainWindowTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (!HaveCorpus()) GTEST_SKIP() << "the Lotus corpus is missing";
+    window = program.OpenMainWindow();
+  }
+
   QString Text(const char* name) {
     auto* edit = ControlAs<QLineEdit>(window.get(), name);
     return edit ? edit->text() : QString();
   }
   QComboBox* Combo(const char* name) { return ControlAs<QComboBox>(window.get(), name); }
-  QAbstractButton* Button(const char* name) { return ControlAs<QAbstractButton>(window.get(), name); }
+  QAbstractButton* Button(const char* name) {
+    return ControlAs<QAbstractButton>(window.get(), name);
+  }
+  windowkit::ListView* List() { return ControlAs<windowkit::ListView>(window.get(), "filelist"); }
+  std::string Setting(const char* section, const char* key) {
+    return ProfileFile(program.programFolder() / "setting.ini").ReadString(section, key, "<none>");
+  }
+
+  // Three real Lotus files, a text file and a sub-folder with one more Lotus file.
+  fs::path MakeSourceFolder(const fs::path& folder) {
+    program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+    program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", folder);
+    program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", folder);
+    program.WriteText(folder / "notes.txt", "not a spreadsheet");
+    program.CopyCorpusFile("lotus/wk4/lotos-02-A1-FILLED-FIRST.WK4", folder / "inner");
+    return folder;
+  }
+
+  void AddFolder(const fs::path& folder) {
+    program.dialogs.folders.push_back(Q(folder));
+    Click(*window, "btnAddFolder");
+    window->WaitForAdding();
+  }
 
   ProgramFixture program;
-  std::unique_ptr<ui::VantorKestWnd> window = program.OpenMainWindow();
+  std::unique_ptr<ui::VantorKestWnd> window;
 };
 
 TEST_F(MainWindowTest, FirstStartOffersJapaneseShiftJisAndTheDesktop) {
@@ -35,10 +80,285 @@ TEST_F(MainWindowTest, FirstStartOffersJapaneseShiftJisAndTheDesktop) {
   EXPECT_FALSE(Button("OptionBig")->isEnabled());
   EXPECT_FALSE(Button("OptionLittle")->isEnabled());
   EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 1);
-  EXPECT_EQ(Text("edOutPath").toStdString(), program.desktop().string());
+  EXPECT_EQ(Text("edOutPath"), Q(program.desktop()));
   EXPECT_FALSE(Button("BtnOutPath")->isEnabled());
   EXPECT_EQ(Button("btnExcute")->text(), "Start");
   EXPECT_EQ(window->windowTitle(), "Sheetmill");
+  EXPECT_FALSE(fs::exists(program.programFolder() / "setting.ini"));
+}
+
+TEST_F(MainWindowTest, FolderChoiceSetsThePathAndTheSameFolderTurnsOnTheTimeSuffix) {
+  Choose(window.get(), "cmbFolderSet", 2);
+  EXPECT_EQ(Text("edOutPath"), Q(program.documents()));
+  EXPECT_FALSE(Button("BtnOutPath")->isEnabled());
+
+  Choose(window.get(), "cmbFolderSet", 0);
+  EXPECT_EQ(Text("edOutPath"), "The same folder");
+  EXPECT_TRUE(Button("opAddTimeToEnd")->isChecked());
+  EXPECT_EQ(Setting("MoreSet", "AddTime"), "True");
+
+  Choose(window.get(), "cmbFolderSet", 3);
+  EXPECT_EQ(Text("edOutPath"), "Specified folder");
+  program.dialogs.files.push_back(Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4",
+                                                           program.root() / "in")));
+  Click(*window, "btnAddFile");
+  Click(*window, "btnExcute");
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kOutputPathEmpty});
+
+  program.dialogs.folders.push_back(Q(program.root() / "out"));
+  Click(*window, "BtnOutPath");
+  EXPECT_EQ(Text("edOutPath"), Q(program.root() / "out"));
+  EXPECT_EQ(program.dialogs.folderTitles.back(), "Add folder:");
+}
+
+TEST_F(MainWindowTest, StartChecksTheListBeforeRunning) {
+  Click(*window, "btnExcute");
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kNoFilesListed});
+  EXPECT_EQ(window->run().State(), RunState::kIdle);
+}
+
+TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
+  fs::path lotus = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in");
+  fs::path renamed =
+      program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "in", "Report.xyz");
+  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/lotos-00-BASIC-FORMULA.WK1",
+                                        program.root() / "in", "Book.123");
+  program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(wk1), QString()};
+  for (int press = 0; press < 5; ++press) Click(*window, "btnAddFile");
+
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"pyl-example.wk4", "Report.xyz"}));
+  EXPECT_EQ(ColumnTexts(*window, 1), (std::vector<QString>{"Unencrypted", "Unencrypted"}));
+  EXPECT_EQ(ColumnTexts(*window, 2),
+            (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+}
+
+TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
+  fs::path folder = MakeSourceFolder(program.root() / "in");
+  AddFolder(folder);
+  std::vector<QString> names = ColumnTexts(*window, 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123",
+                                         "sheetjs-crlfq9.wk4"}));
+  EXPECT_TRUE(program.messages.Texts().empty());
+  EXPECT_TRUE(Button("btnExcute")->isEnabled());
+  EXPECT_TRUE(Button("btnRemoveAll")->isEnabled());
+
+  // The same folder again adds nothing new and says so once; so does an empty folder.
+  AddFolder(folder);
+  fs::create_directories(program.root() / "empty");
+  AddFolder(program.root() / "empty");
+  EXPECT_EQ(program.messages.Count(M::kFolderMatchesNothing), 2u);
+  EXPECT_EQ(List()->RowCount(), 3);
+}
+
+TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
+  fs::path folder = program.root() / "dropped";
+  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  fs::path first = program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", program.root() / "a");
+  fs::path second = program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "b");
+  Drop(window.get(), {folder, first, second});
+  window->WaitForAdding();
+
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"pyl-example.wk4",
+                                                            "sheetjs-CRLFR9.123",
+                                                            "sheetjs-crlfq9.wk4"}));
+  // A dropped file that is no Lotus file, when nothing else was added, is refused with a box.
+  program.WriteText(program.root() / "notes.txt", "text");
+  Drop(window.get(), {program.root() / "notes.txt"});
+  window->WaitForAdding();
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+}
+
+TEST_F(MainWindowTest, HeaderClicksSortBothWaysWithFoldersBreakingTies) {
+  fs::path c = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "C", "b.wk4");
+  fs::path d = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "D", "b.wk4");
+  fs::path a = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "E", "a.wk4");
+  program.dialogs.files = {Q(d), Q(a), Q(c)};
+  for (int press = 0; press < 3; ++press) Click(*window, "btnAddFile");
+  auto folders = [&] {
+    std::vector<QString> texts;
+    for (const QString& folder : ColumnTexts(*window, 3)) texts.push_back(folder.right(2));
+    return texts;
+  };
+
+  ClickHeader(*window, 0);  // first click: Z to A
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"b.wk4", "b.wk4", "a.wk4"}));
+  EXPECT_EQ(folders(), (std::vector<QString>{"C/", "D/", "E/"}));
+  ClickHeader(*window, 0);  // second click: A to Z
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"a.wk4", "b.wk4", "b.wk4"}));
+  EXPECT_EQ(folders(), (std::vector<QString>{"E/", "C/", "D/"}));
+  ClickHeader(*window, 3);  // folders Z to A
+  EXPECT_EQ(folders(), (std::vector<QString>{"E/", "D/", "C/"}));
+}
+
+TEST_F(MainWindowTest, MovesAndRemovalsFollowTheSelection) {
+  fs::path folder = program.root() / "in";
+  std::vector<QString> names = {"1.wk4", "2.wk4", "3.wk4"};
+  for (const QString& name : names) {
+    program.dialogs.files.push_back(
+        Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, name.toStdString())));
+    Click(*window, "btnAddFile");
+  }
+  List()->SelectRow(2);
+  window->Notify(Command("menu_Down"));  // the last row cannot go down
+  EXPECT_EQ(ColumnTexts(*window, 0), names);
+  Click(*window, "btnUp");
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"1.wk4", "3.wk4", "2.wk4"}));
+  EXPECT_EQ(window->SelectedRow(), 1);
+
+  List()->SelectRow(0);
+  window->Notify(Command("menu_Up"));  // nor the first one up
+  QTest::keyClick(window.get(), Qt::Key_Down);
+  EXPECT_EQ(window->SelectedRow(), 1);
+  QTest::keyClick(window.get(), Qt::Key_Delete);
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"1.wk4", "2.wk4"}));
+  Click(*window, "btnRemoveAll");
+  EXPECT_EQ(List()->RowCount(), 0);
+}
+
+TEST_F(MainWindowTest, ByteOrderChoicesFollowTheEncoding) {
+  Choose(window.get(), "ComboUI2", 0);
+  EXPECT_EQ(Combo("ComboUI1")->count(), 4);
+  EXPECT_EQ(Combo("ComboUI1")->currentText(), "ISO-10646-UCS-2");
+  Choose(window.get(), "ComboUI1", 3);  // UTF-16
+  EXPECT_TRUE(Button("OptionBig")->isEnabled());
+  EXPECT_TRUE(Button("OptionBig")->isChecked());  // neither key stored: big-endian
+  QTest::mouseClick(Button("OptionLittle"), Qt::LeftButton);
+  EXPECT_EQ(Setting("Setting", "LittleEndian"), "True");
+  EXPECT_EQ(Setting("Setting", "BigEndian"), "False");
+
+  Choose(window.get(), "ComboUI1", 2);  // UTF-8 has no byte order
+  EXPECT_FALSE(Button("OptionBig")->isEnabled());
+  EXPECT_FALSE(Button("OptionBig")->isChecked());
+  EXPECT_FALSE(Button("OptionLittle")->isChecked());
+
+  Choose(window.get(), "ComboUI2", 1);
+  EXPECT_EQ(Combo("ComboUI1")->count(), 2);
+  EXPECT_EQ(Combo("ComboUI1")->currentText(), "ChineseGBK");
+}
+
+TEST_F(MainWindowTest, CloseKeepsTheChoicesOnlyWithAnOutputFolder) {
+  Choose(window.get(), "ComboUI2", 4);
+  ControlAs<QLineEdit>(window.get(), "edOutPath")->clear();
+  Click(*window, "closebtn");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(fs::exists(program.programFolder() / "setting.ini"));
+
+  window = program.OpenMainWindow();
+  Choose(window.get(), "ComboUI2", 5);
+  Click(*window, "closebtn");
+  EXPECT_EQ(Setting("MainWnd", "FileOutPutPath"), program.desktop().string());
+  EXPECT_EQ(Setting("Setting", "pDefLangName"), "5");
+  EXPECT_EQ(Setting("Setting", "pGroupName"), "0");
+
+  // The next start shows what was kept.
+  window = program.OpenMainWindow();
+  EXPECT_EQ(Combo("ComboUI2")->currentIndex(), 5);
+  EXPECT_EQ(Combo("ComboUI1")->currentText(), "KoreanKSC");
+}
+
+// A run over real files into Documents: an existing target is replaced only after OK.
+TEST_F(MainWindowTest, RunAsksBeforeReplacingAndConvertsTheRest) {
+  fs::path folder = program.root() / "in";
+  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", folder);
+  AddFolder(folder);
+  Choose(window.get(), "cmbFolderSet", 2);
+  Choose(window.get(), "ComboUI2", 4);  // English, ISO-8859-1
+  program.WriteText(program.documents() / "pyl-example.txt", "older");
+  program.WriteText(program.documents() / "sheetjs-CRLFR9.txt", "older");
+  program.messages.Answer({MessageAnswer::kCancel, MessageAnswer::kOk});
+
+  Click(*window, "btnExcute");
+  EXPECT_EQ(Button("btnExcute")->text(), "Cancel");
+  EXPECT_FALSE(Button("btnAddFile")->isEnabled());
+  EXPECT_FALSE(Button("closebtn")->isEnabled());
+  ASSERT_TRUE(WaitForRun(*window));
+
+  EXPECT_EQ(program.messages.Count(M::kOverwriteQuestion), 2u);
+  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+  std::vector<std::string> contents = {ReadAll(program.documents() / "pyl-example.txt"),
+                                       ReadAll(program.documents() / "sheetjs-CRLFR9.txt")};
+  EXPECT_EQ(std::count(contents.begin(), contents.end(), "older"), 1);
+  EXPECT_TRUE(Button("btnAddFile")->isEnabled());
+  EXPECT_EQ(ColumnTexts(*window, 2),
+            (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
+  EXPECT_EQ(Setting("MoreSet", "LineStatus"), "False");
+}
+
+TEST_F(MainWindowTest, TimeSuffixNamesTargetsWithoutAsking) {
+  fs::path folder = program.root() / "in";
+  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  AddFolder(folder);
+  Choose(window.get(), "cmbFolderSet", 0);  // beside the sources, with the time suffix
+  Choose(window.get(), "ComboUI2", 0);
+  Choose(window.get(), "ComboUI1", 2);  // UTF-8
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_EQ(program.messages.Count(M::kOverwriteQuestion), 0u);
+  bool suffixed = false;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string name = entry.path().filename().string();
+    suffixed |= name.starts_with("pyl-example_") && name.ends_with(".txt") && name.size() == 31;
+  }
+  EXPECT_TRUE(suffixed);
+}
+
+// Cancel pressed while the second of five files is being converted: that file is finished, the
+// other three are not touched.
+TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
+  fs::path folder = program.root() / "in";
+  for (const char* name : {"1.wk4", "2.wk4", "3.wk4", "4.wk4", "5.wk4"}) {
+    program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, name);
+  }
+  program.dialogs.folders.push_back(Q(folder));
+  Click(*window, "btnAddFolder");
+  window->WaitForAdding();
+  ClickHeader(*window, 0);
+  ClickHeader(*window, 0);  // 1 to 5
+  Choose(window.get(), "cmbFolderSet", 2);
+  program.WriteText(program.documents() / "2.txt", "older");
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, cancelled = false;
+  program.messages.onQuestion = [&](const MessageRequest&) {
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return cancelled; });
+  };
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return asked;
+  }));
+  Click(*window, "btnExcute");  // the start button is the cancel button during a run
+  {
+    std::lock_guard lock(mutex);
+    cancelled = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(WaitForRun(*window));
+
+  EXPECT_TRUE(fs::exists(program.documents() / "1.txt"));
+  EXPECT_NE(ReadAll(program.documents() / "2.txt"), "older");
+  for (const char* name : {"3.txt", "4.txt", "5.txt"}) {
+    EXPECT_FALSE(fs::exists(program.documents() / name)) << name;
+  }
+  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+}
+
+TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {
+  fs::path lotus = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in");
+  program.dialogs.files.push_back(Q(lotus));
+  Click(*window, "btnAddFile");
+  windowkit::Notification activate = Command("itemactivate");
+  activate.index = 0;
+  window->Notify(activate);
+  ASSERT_EQ(program.dialogs.opened.size(), 1u);
+  EXPECT_EQ(program.dialogs.opened[0], lotus);
 }
 
 }  // namespace

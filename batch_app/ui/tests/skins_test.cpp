@@ -179,15 +179,14 @@ TEST_P(SkinContents, MainWindowListsAndColumns) {
   EXPECT_TRUE(Find<QAbstractButton>(*root, "OptionBig")->autoExclusive());
 }
 
-TEST_P(SkinContents, EncodingDialogListsEveryEncodingInTheProgramsOrder) {
+// The default-encoding dialog offers the main window's own two lists, so that what it saves is
+// what the main window starts with.
+TEST_P(SkinContents, EncodingDialogOffersTheMainWindowsLists) {
   auto root = Load(GetParam(), "kestsetstate3.xml");
-  ASSERT_TRUE(root);
-  QStringList encodings;
-  for (auto name : sheetmill::AllEncodings()) {
-    encodings << QString::fromUtf8(name.data(), qsizetype(name.size()));
-  }
-  EXPECT_EQ(Entries(Find<QComboBox>(*root, "ComboUI1")), encodings);
-  EXPECT_EQ(Entries(Find<QComboBox>(*root, "ComboUI2")).size(), 5);
+  auto main = Load(GetParam(), "vantormain+list.xml");
+  ASSERT_TRUE(root && main);
+  EXPECT_EQ(Entries(Find<QComboBox>(*root, "ComboUI2")), Entries(Find<QComboBox>(*main, "ComboUI2")));
+  EXPECT_TRUE(Entries(Find<QComboBox>(*root, "ComboUI1")).isEmpty());  // the program fills it
 }
 
 TEST_P(SkinContents, PasswordEditsHideAndLimitTheirText) {

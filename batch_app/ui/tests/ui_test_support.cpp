@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <fstream>
 #include <random>
@@ -38,6 +42,7 @@ bool ScriptedDialogs::OpenDocument(const fs::path& path) {
 }
 
 MessageAnswer RecordingMessages::Show(const MessageRequest& request) {
+  if (request.style == MessageStyle::kOkCancel && onQuestion) onQuestion(request);
   std::lock_guard lock(mutex_);
   shown_.push_back(request);
   if (request.style != MessageStyle::kOkCancel || answers_.empty()) return MessageAnswer::kOk;
@@ -145,6 +150,7 @@ void ClickIn(QWidget* window, const char* name) {
   ASSERT_NE(button, nullptr) << name;
   ASSERT_TRUE(button->isEnabled()) << name << " is disabled";
   QTest::mouseClick(button, Qt::LeftButton);
+  QCoreApplication::processEvents();
 }
 
 void Click(ui::VantorKestWnd& window, const char* name) { ClickIn(&window, name); }
@@ -153,6 +159,7 @@ void Choose(QWidget* window, const char* comboName, int index) {
   auto* combo = qobject_cast<QComboBox*>(FindIn(window, comboName));
   ASSERT_NE(combo, nullptr) << comboName;
   combo->setCurrentIndex(index);
+  QCoreApplication::processEvents();
 }
 
 QWidget* TopLevel(const QString& objectName) {
@@ -170,6 +177,46 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+std::tm FixedClock::LocalNow() {
+  std::tm moment{};
+  moment.tm_year = 2013 - 1900;
+  moment.tm_mon = 0;
+  moment.tm_mday = 5;
+  moment.tm_hour = 9;
+  moment.tm_min = 30;
+  return moment;
+}
+
+void ClickHeader(ui::VantorKestWnd& window, int column) {
+  auto* list = qobject_cast<windowkit::ListView*>(FindIn(&window, "filelist"));
+  ASSERT_NE(list, nullptr);
+  QHeaderView* header = list->header();
+  int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+void Drop(QWidget* window, const std::vector<fs::path>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const fs::path& path : paths) {
+    urls << QUrl::fromLocalFile(QString::fromStdString(path.string()));
+  }
+  data.setUrls(urls);
+  QPoint centre = window->rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(window, &drop);
+}
+
+bool WaitForRun(ui::VantorKestWnd& window) {
+  return WaitUntil([&] {
+    auto* button = qobject_cast<QAbstractButton*>(FindIn(&window, "btnExcute"));
+    return window.run().State() == RunState::kIdle && button->text() == "Start";
+  });
 }
 
 std::vector<QString> ColumnTexts(ui::VantorKestWnd& window, int column) {

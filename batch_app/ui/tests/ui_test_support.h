@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "sheetmill/engine/message_service.h"
 #include "ui_services.h"
 #include "vantor_kest_wnd.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace ui_test {
 
@@ -46,6 +50,8 @@ class RecordingMessages : public sheetmill::MessageService {
   size_t Count(sheetmill::MessageId id) const;
   void Clear();
   void Answer(std::vector<sheetmill::MessageAnswer> answers);
+  // Called (on the asking thread) for every question before it is answered.
+  std::function<void(const sheetmill::MessageRequest&)> onQuestion;
 
  private:
   mutable std::mutex mutex_;
@@ -100,6 +106,20 @@ void Choose(QWidget* window, const char* comboName, int index);
 QWidget* TopLevel(const QString& objectName);
 // Lets queued events run until the condition holds (at most a few seconds).
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+
+// A clock that always reads the same moment (2013-01-05 09:30:00).
+class FixedClock : public sheetmill::RunClock {
+ public:
+  std::tm LocalNow() override;
+  double Seconds() override { return 0; }
+};
+
+// Presses the header button of a column of the file list.
+void ClickHeader(sheetmill::ui::VantorKestWnd& window, int column);
+// Drops local files and folders on the window, in that order.
+void Drop(QWidget* window, const std::vector<std::filesystem::path>& paths);
+// Waits for a run to finish and its rows to be shown again.
+bool WaitForRun(sheetmill::ui::VantorKestWnd& window);
 
 // The texts of one column, row by row, as the list shows them.
 std::vector<QString> ColumnTexts(sheetmill::ui::VantorKestWnd& window, int column);
