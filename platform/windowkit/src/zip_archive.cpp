@@ -24,7 +24,10 @@ void SetError(QString* error, const QString& text) {
 std::optional<ZipArchive> ZipArchive::Open(const std::filesystem::path& path, QString* error) {
   const QString displayName = QString::fromStdString(path.string());
   int code = 0;
-  zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // No ZIP_CHECKCONS: it refuses the archives libarchive writes (CMake's "tar --format=zip"),
+  // whose local headers defer sizes to data descriptors. Damaged data is still caught, entry by
+  // entry, by the CRC check when it is read.
+  zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     SetError(error, QStringLiteral("cannot open the skin archive \"%1\": %2")
                         .arg(displayName, LibzipErrorText(code)));
