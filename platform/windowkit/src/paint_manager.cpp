@@ -19,9 +19,9 @@ int IntProperty(const QWidget* widget, const char* name) {
   return value.isValid() ? value.toInt() : 0;
 }
 
-// The host shows exactly one thing, the built root, edge to edge.
-QVBoxLayout* HostLayout(QWidget* host) {
-  if (auto* layout = qobject_cast<QVBoxLayout*>(host->layout())) return layout;
+// The host shows the built root edge to edge; a layout the host already has is used as it is.
+QLayout* HostLayout(QWidget* host) {
+  if (QLayout* layout = host->layout()) return layout;
   auto* layout = new QVBoxLayout(host);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 
 #include "user_message_event.h"
 
@@ -131,9 +132,9 @@ bool Window::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::WindowStateChange) ClipToRoundCorners();
-  if (event->type() == QEvent::Show && !watchingHandle_ && windowHandle()) {
+  if (event->type() == QEvent::Show && windowHandle() && watchedHandle_ != windowHandle()) {
     windowHandle()->installEventFilter(this);
-    watchingHandle_ = true;
+    watchedHandle_ = windowHandle();
   }
   return QWidget::event(event);
 }

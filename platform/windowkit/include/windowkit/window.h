@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -82,7 +83,7 @@ class Window : public QWidget {
   PaintManager paintManager_;
   WindowKind kind_;
   bool finalMessageSent_ = false;
-  bool watchingHandle_ = false;
+  QPointer<QObject> watchedHandle_;  // the window system's window, once it exists
 };
 
 // The user-message event the window posts to itself; public so that tests can wait for it.
