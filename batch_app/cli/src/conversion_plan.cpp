@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
-#include <map>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/messages.h"
@@ -45,7 +46,10 @@ Argument ListArgument(const fs::path& path) {
     if (it->is_regular_file(typeError)) argument.files.push_back(it->path());
   }
   if (error) argument.kind = Argument::Kind::kUnlistable;
-  std::sort(argument.files.begin(), argument.files.end());
+  // The paths differ only in their last part, so comparing them as strings gives the order of
+  // their names at a fraction of the cost of comparing them part by part.
+  std::sort(argument.files.begin(), argument.files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   return argument;
 }
 
@@ -59,7 +63,7 @@ class Planner {
     for (const auto& path : settings_.paths)
       arguments.push_back(ListArgument(fs::path(path)));
     InspectAll(arguments);
-    for (const auto& argument : arguments)
+    for (auto& argument : arguments)
       Decide(argument);
     return std::move(plan_);
   }
@@ -110,7 +114,7 @@ class Planner {
     ++plan_.failed;
   }
 
-  void Decide(const Argument& argument) {
+  void Decide(Argument& argument) {
     switch (argument.kind) {
       case Argument::Kind::kMissing:
         return Fail(argument.path, LoadMessageUtf8(MessageId::kCliNoSuchPath));
@@ -122,7 +126,7 @@ class Planner {
         break;
     }
     size_t before = plan_.files.size() + plan_.failed + plan_.skipped;
-    for (const auto& inspection : argument.inspections)
+    for (auto& inspection : argument.inspections)
       AddFile(inspection, /*fromFolder=*/true);
     if (plan_.files.size() + plan_.failed + plan_.skipped == before) {
       Fail(argument.path, LoadMessageUtf8(MessageId::kCliNoLotusInFolder));
@@ -130,7 +134,7 @@ class Planner {
   }
 
   // A folder's files that are not Lotus files at all are passed over without a word.
-  void AddFile(const Inspection& inspection, bool fromFolder) {
+  void AddFile(Inspection& inspection, bool fromFolder) {
     const DetectedFormat& format = inspection.format;
     const fs::path& source = inspection.planned.source;
     if (format.status != kStatusOk) {
@@ -142,7 +146,7 @@ class Planner {
     if (!format.readable) {
       return Fail(source, FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}));
     }
-    if (MayGoAhead(inspection)) plan_.files.push_back(inspection.planned);
+    if (MayGoAhead(inspection)) plan_.files.push_back(std::move(inspection.planned));
   }
 
   fs::path TargetOf(const PlannedFile& planned) const {
@@ -156,11 +160,11 @@ class Planner {
   // The same target reached by two spellings of its folder is still the same target.
   std::string ClaimKey(const fs::path& target) {
     fs::path folder = target.parent_path();
-    auto known = canonicalFolders_.find(folder);
+    auto known = canonicalFolders_.find(folder.native());
     if (known == canonicalFolders_.end()) {
       std::error_code error;
       fs::path canonical = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, error);
-      known = canonicalFolders_.emplace(folder, error ? folder : canonical).first;
+      known = canonicalFolders_.emplace(folder.native(), error ? folder : canonical).first;
     }
     return (known->second / target.filename()).string();
   }
@@ -209,8 +213,8 @@ class Planner {
   const RunParameters& base_;
   Console& console_;
   Plan plan_;
-  std::set<std::string> claimed_;
-  std::map<fs::path, fs::path> canonicalFolders_;
+  std::unordered_set<std::string> claimed_;
+  std::unordered_map<std::string, fs::path> canonicalFolders_;  // by the folder as spelled
 };
 
 }  // namespace
