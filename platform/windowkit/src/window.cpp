@@ -132,6 +132,9 @@ bool Window::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::WindowStateChange) ClipToRoundCorners();
+  if (event->type() == QEvent::MouseButtonDblClick && ToggleMaximizedFromCaption(event)) {
+    return true;
+  }
   if (event->type() == QEvent::Show && windowHandle() && watchedHandle_ != windowHandle()) {
     windowHandle()->installEventFilter(this);
     watchedHandle_ = windowHandle();
@@ -177,6 +180,21 @@ bool Window::eventFilter(QObject* watched, QEvent* event) {
   if (mouse->button() != Qt::LeftButton || !edges) return false;
   windowHandle()->startSystemResize(edges);
   return true;  // the control under the edge does not get this press
+}
+
+// As on any caption: a double click there maximises a resizable window or restores it.
+bool Window::ToggleMaximizedFromCaption(QEvent* event) {
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (kind_ != WindowKind::kMain || mouse->button() != Qt::LeftButton ||
+      !InCaptionBand(mouse->position().toPoint()) || minimumSize() == maximumSize()) {
+    return false;
+  }
+  if (isMaximized()) {
+    showNormal();
+  } else {
+    showMaximized();
+  }
+  return true;
 }
 
 void Window::ShowEdgeCursor(Qt::Edges edges) {

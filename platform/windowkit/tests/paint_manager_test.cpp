@@ -236,6 +236,23 @@ TEST_F(PaintManagerTest, RebuildLeavesOnlyTheNewControlsAndSilencesTheOld) {
   EXPECT_EQ(host.findChildren<QPushButton*>().size(), 1);
 }
 
+TEST_F(PaintManagerTest, AHandlerMayRebuildTheLayoutWhileItsButtonIsSending) {
+  BuildAndShow();
+  RecordingSink second;
+  manager.AddNotifier(&second);
+  sink.onNotify = [&](const Notification& n) {
+    if (n.type == "click") {
+      ASSERT_TRUE(manager.Build("main.xml"));
+    }
+  };
+  QTest::mouseClick(manager.FindControl("btnAddFile"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(second.OfType("click").size(), 1u);  // the dispatch went on
+  sink.onNotify = nullptr;
+  QTest::mouseClick(manager.FindControl("btnAddFile"), Qt::LeftButton);  // the new button
+  EXPECT_EQ(second.OfType("click").size(), 2u);
+}
+
 TEST_F(PaintManagerTest, BrokenOrMissingLayoutsFailWithTheFileNameAndKeepTheOldBuild) {
   WriteSkinFile("notxml.xml", "this is not a layout <<<");
   WriteSkinFile("cut.xml", Form(kControls).left(300));

@@ -77,6 +77,7 @@ class Window : public QWidget {
  private:
   Qt::Edges EdgesAt(const QPoint& position) const;
   void ShowEdgeCursor(Qt::Edges edges);
+  bool ToggleMaximizedFromCaption(QEvent* event);
   bool InCaptionBand(const QPoint& position) const;
   void ClipToRoundCorners();
 
