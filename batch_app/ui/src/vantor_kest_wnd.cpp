@@ -526,13 +526,13 @@ void VantorKestWnd::OnFinalMessage() {
 void VantorKestWnd::OpenListMenu(QPoint point) {
   if (!fileListView_ || !fileListView_->isEnabled()) return;
   auto* menu = new CKestListMenuWnd(fileListView_, paintManager());
-  menu->Open(point);
+  if (!menu->Open(point)) delete menu;
 }
 
 void VantorKestWnd::OpenMainMenu(QPoint point) {
   QWidget* button = paintManager().FindControl(QStringLiteral("menubtn"));
   auto* menu = new CKestSysMenuWnd(button != nullptr ? button : this, paintManager());
-  menu->Open(point);
+  if (!menu->Open(point)) delete menu;
 }
 
 void VantorKestWnd::ShowFileInformation() {

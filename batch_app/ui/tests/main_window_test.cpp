@@ -224,7 +224,7 @@ TEST_F(MainWindowTest, ByteOrderChoicesFollowTheEncoding) {
   Choose(window.get(), "ComboUI1", 3);  // UTF-16
   EXPECT_TRUE(Button("OptionBig")->isEnabled());
   EXPECT_TRUE(Button("OptionBig")->isChecked());  // neither key stored: big-endian
-  QTest::mouseClick(Button("OptionLittle"), Qt::LeftButton);
+  ClickOption(Button("OptionLittle"));
   EXPECT_EQ(Setting("Setting", "LittleEndian"), "True");
   EXPECT_EQ(Setting("Setting", "BigEndian"), "False");
 

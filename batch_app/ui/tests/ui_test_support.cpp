@@ -12,6 +12,7 @@
 #include <random>
 
 #include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/settings.h"
 #include "windowkit/list_view.h"
 #include "windowkit/resources.h"
 
@@ -139,6 +140,22 @@ void ProgramFixture::WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+void ProgramFixture::InstallBuiltSkins() {
+  fs::path built(SHEETMILL_PROGRAM_DIR);
+  for (const char* name :
+       {"VantorSkin+icon_en.zip", "VantorSkin+icon_jp.zip", "VantorSkin+icon_cn.zip"}) {
+    fs::copy_file(built / name, programFolder() / name, fs::copy_options::overwrite_existing);
+  }
+  fs::copy(built / "doc", programFolder() / "doc",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(built / "skin", programFolder() / "skin",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::string ProgramFixture::Setting(const char* section, const char* key) {
+  return ProfileFile(programFolder() / "setting.ini").ReadString(section, key, "<none>");
+}
+
 QWidget* FindIn(QWidget* window, const char* name) {
   auto* kitWindow = qobject_cast<windowkit::Window*>(window);
   if (kitWindow == nullptr) return nullptr;
@@ -154,6 +171,12 @@ void ClickIn(QWidget* window, const char* name) {
 }
 
 void Click(ui::VantorKestWnd& window, const char* name) { ClickIn(&window, name); }
+
+void ClickOption(QAbstractButton* option) {
+  ASSERT_NE(option, nullptr);
+  QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+  QCoreApplication::processEvents();
+}
 
 void Choose(QWidget* window, const char* comboName, int index) {
   auto* combo = qobject_cast<QComboBox*>(FindIn(window, comboName));

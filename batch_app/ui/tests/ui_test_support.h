@@ -80,6 +80,9 @@ class ProgramFixture {
   fs::path CopyCorpusFile(const std::string& relative, const fs::path& folder,
                           const std::string& newName = {});
   void WriteText(const fs::path& path, const std::string& text);
+  // Puts the skin archives and manuals of the build beside the test's program.
+  void InstallBuiltSkins();
+  std::string Setting(const char* section, const char* key);
 
   ScriptedDialogs dialogs;
   RecordingMessages messages;
@@ -99,6 +102,8 @@ template <class Kind>
 Kind* ControlAs(QWidget* window, const char* name) {
   return qobject_cast<Kind*>(FindIn(window, name));
 }
+// Clicks a check box or radio button on its indicator, where a user clicks.
+void ClickOption(QAbstractButton* option);
 // Selects an entry of a drop-down list as a user would (the list sends "itemselect").
 void Choose(QWidget* window, const char* comboName, int index);
 
