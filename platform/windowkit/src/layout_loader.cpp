@@ -1,4 +1,5 @@
 // Layouts are Qt Designer forms; the loader only needs to learn the kit's own classes.
+#include <QFileDevice>
 #include <QIODevice>
 #include <QUiLoader>
 
@@ -49,7 +50,11 @@ QWidget* LoadLayout(QIODevice& layout, QWidget* parent, QString* error) {
     delete root;
     root = nullptr;
   }
-  if (!root && error) *error = reason;
+  if (!root && error) {
+    // A file says which one is broken; a buffer's caller names its source itself.
+    const auto* file = qobject_cast<QFileDevice*>(&layout);
+    *error = file ? QStringLiteral("\"%1\": %2").arg(file->fileName(), reason) : reason;
+  }
   return root;
 }
 
