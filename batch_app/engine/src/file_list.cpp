@@ -88,14 +88,20 @@ std::u16string StateText(EntryState state) {
   return {};
 }
 
+// A NUL cannot be part of a path, so it keeps folder and name apart.
+std::u16string FileList::KeyOf(std::u16string_view folder, std::u16string_view name) {
+  std::u16string key(folder);
+  key += u'\0';
+  key += name;
+  return key;
+}
+
 bool FileList::AddEntry(FileEntry entry) {
   size_t row = 0;
   FileListObserver* observer = nullptr;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& listed : entries_) {
-      if (listed.folder == entry.folder && listed.name == entry.name) return false;
-    }
+    if (!keys_.insert(KeyOf(entry.folder, entry.name)).second) return false;
     entry.state = EntryState::kWaitingConversion;
     entries_.push_back(std::move(entry));
     row = entries_.size() - 1;
@@ -107,9 +113,7 @@ bool FileList::AddEntry(FileEntry entry) {
 
 bool FileList::Contains(std::u16string_view folder, std::u16string_view name) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(entries_.begin(), entries_.end(), [&](const FileEntry& entry) {
-    return entry.folder == folder && entry.name == name;
-  });
+  return keys_.contains(KeyOf(folder, name));
 }
 
 size_t FileList::Count() const {
@@ -154,6 +158,7 @@ void FileList::ResetStates() {
 bool FileList::Remove(size_t row) {
   std::lock_guard lock(mutex_);
   if (row >= entries_.size()) return false;
+  keys_.erase(KeyOf(entries_[row].folder, entries_[row].name));
   entries_.erase(entries_.begin() + std::ptrdiff_t(row));
   return true;
 }
@@ -161,6 +166,7 @@ bool FileList::Remove(size_t row) {
 void FileList::RemoveAll() {
   std::lock_guard lock(mutex_);
   entries_.clear();
+  keys_.clear();
 }
 
 bool FileList::MoveUp(size_t row) {

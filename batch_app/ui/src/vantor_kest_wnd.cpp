@@ -30,6 +30,8 @@ constexpr const char* kListControls[] = {
     "btnDown",   "btnUp",      "ComboUI1",     "ComboUI2",     "edOutPath",
     "cmbFolderSet", "opAddTimeToEnd", "filelist"};
 
+constexpr std::chrono::milliseconds kAppendedRowsInterval{40};
+
 enum FolderChoice { kSameFolder = 0, kDesktop = 1, kDocuments = 2, kSpecifiedFolder = 3 };
 
 bool Is(const QString& name, const char* expected) {
@@ -67,6 +69,9 @@ VantorKestWnd::VantorKestWnd(const ProgramEnvironment& environment, UiLanguage l
   setWindowTitle(QStringLiteral("Sheetmill"));
   fileList_.SetObserver(this);
   paintManager().AddNotifier(this);
+  appendedRowsTimer_.setSingleShot(true);
+  appendedRowsTimer_.setInterval(kAppendedRowsInterval);
+  connect(&appendedRowsTimer_, &QTimer::timeout, this, [this] { ShowAppendedRows(); });
 }
 
 // The list view and the controls outlive the members they read (the base class deletes them),
@@ -278,7 +283,8 @@ void VantorKestWnd::OnUserMessage(int message, const QVariant& payload) {
     case kMessageRebuild:
       return Rebuild();
     case kMessageRowAppended:
-      return ShowAppendedRows();
+      if (!appendedRowsTimer_.isActive()) appendedRowsTimer_.start();
+      return;
     case kMessageRowChanged:
       if (fileListView_ && payload.toInt() < fileListView_->RowCount()) {
         fileListView_->RowsChanged(payload.toInt(), payload.toInt());
@@ -331,6 +337,7 @@ void VantorKestWnd::AddFileByDialog() {
   std::optional<QString> path = environment_.dialogs->ChooseLotusFile(this);
   if (!path) return;
   AddChosenFile(fileList_, ToU16(*path), Owner());
+  ShowAppendedRows();
 }
 
 void VantorKestWnd::AddFolderByDialog() {
@@ -380,6 +387,7 @@ void VantorKestWnd::WaitForAdding() {
 }
 
 void VantorKestWnd::ShowAppendedRows() {
+  appendedRowsTimer_.stop();
   if (!fileListView_) return;
   int added = RowCount() - fileListView_->RowCount();
   if (added > 0) {

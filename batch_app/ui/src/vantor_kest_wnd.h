@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <atomic>
 #include <filesystem>
@@ -157,6 +158,9 @@ class VantorKestWnd : public windowkit::Window,
   OutputOptionsState outputOptions_;
   ByteOrderSetting byteOrder_;
 
+  // Rows appended by an add thread are shown in batches: one list update per tick instead of
+  // one per file keeps the window responsive while thousands of files arrive.
+  QTimer appendedRowsTimer_;
   std::thread addThread_;
   std::atomic<bool> addThreadActive_{false};
   bool closeWhenIdle_ = false;

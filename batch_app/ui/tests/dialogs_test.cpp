@@ -77,7 +77,7 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
   // An encrypted entry without its password: no information, and the password is asked for.
   program.messages.Clear();
   window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u""});
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
   List()->SelectRow(1);
   window->Notify(Command("menu_FileInfo"));
   EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kMustDecryptFirst});

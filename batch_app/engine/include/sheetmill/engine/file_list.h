@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace sheetmill {
@@ -66,8 +67,13 @@ class FileList {
   void SetObserver(FileListObserver* observer);
 
  private:
+  static std::u16string KeyOf(std::u16string_view folder, std::u16string_view name);
+
   mutable std::mutex mutex_;
   std::vector<FileEntry> entries_;
+  // Folder and name of every entry: the duplicate test of a folder of thousands of files must
+  // not walk the whole list for each one.
+  std::unordered_set<std::u16string> keys_;
   std::array<bool, kColumnCount> descending_{};
   FileListObserver* observer_ = nullptr;
 };
