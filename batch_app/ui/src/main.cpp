@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   settings.environment.dialogs = &dialogs;
   settings.runtimeFolder = sheetmill::SingleInstance::RuntimeFolder();
   settings.systemLanguageId = sheetmill::SystemLanguageId();
+  settings.paths = QApplication::arguments().mid(1);
 
   int result = sheetmill::ui::RunProgram(settings);
   messages.SetClosing(true);

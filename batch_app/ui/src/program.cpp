@@ -39,6 +39,7 @@ std::unique_ptr<VantorKestWnd> StartProgram(const StartupSettings& settings,
   }
   window->CenterOn(nullptr);
   window->show();
+  if (!settings.paths.isEmpty()) window->AddPaths(settings.paths);
   *exitCode = 0;
   return window;
 }

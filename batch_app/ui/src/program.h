@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <QStringList>
+
 #include "program_environment.h"
 #include "sheetmill/engine/startup.h"
 #include "vantor_kest_wnd.h"
@@ -15,6 +17,7 @@ struct StartupSettings {
   ProgramEnvironment environment;
   std::filesystem::path runtimeFolder;  // where the single-instance lock lives
   int systemLanguageId = 0;             // the desktop's language (1033, 1041, 2052, or 0)
+  QStringList paths;                    // files and folders to list at once
 };
 
 // Everything up to a shown main window. Null when the program must end instead: *exitCode is

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -54,6 +55,14 @@ std::optional<Column> ColumnOfHeader(const QString& headerButton) {
   if (Is(headerButton, "hbtnState")) return Column::kState;
   if (Is(headerButton, "hbtnFilePath")) return Column::kFolder;
   return std::nullopt;
+}
+
+// Names are what users read first; the folder takes the rest of the width.
+void SizeListColumns(windowkit::ListView& list) {
+  constexpr int kWidths[] = {240, 110, 150};
+  for (int column = 0; column < int(std::size(kWidths)); ++column) {
+    list.header()->resizeSection(column, kWidths[column]);
+  }
 }
 
 }  // namespace
@@ -110,7 +119,10 @@ void VantorKestWnd::SetUpControls() {
   SetOptionChecked(timeSuffix_, programSettings_.AddTime());
   fileList_.ResetSortOrder();
   outputOptions_.Clear();
-  if (fileListView_) fileListView_->SetTextProvider(this);
+  if (fileListView_) {
+    fileListView_->SetTextProvider(this);
+    SizeListColumns(*fileListView_);
+  }
   SetUpOutputLists();
   fileList_.RemoveAll();
   if (fileListView_) fileListView_->ResetRows();
@@ -286,6 +298,7 @@ void VantorKestWnd::OnUserMessage(int message, const QVariant& payload) {
       if (!appendedRowsTimer_.isActive()) appendedRowsTimer_.start();
       return;
     case kMessageRowChanged:
+      ShowAppendedRows();  // a row the run works on is a row the list shows
       if (fileListView_ && payload.toInt() < fileListView_->RowCount()) {
         fileListView_->RowsChanged(payload.toInt(), payload.toInt());
       }
@@ -452,6 +465,7 @@ void VantorKestWnd::OnStartButton() {
 }
 
 void VantorKestWnd::StartRun() {
+  ShowAppendedRows();
   byteOrder_ = programSettings_.ByteOrder();
   runChoices_.timeSuffix = timeSuffix_ && timeSuffix_->isChecked();
   runChoices_.encodingName = encodingList_ ? ToU16(encodingList_->currentText()) : u"";

@@ -83,6 +83,10 @@ class VantorKestWnd : public windowkit::Window,
   UiLanguage uiLanguage() const { return uiLanguage_; }
   void SetUiLanguage(UiLanguage language) { uiLanguage_ = language; }
 
+  // Files and folders handed over on the command line ("Open with" of the desktop): added like a
+  // drop, on the add thread.
+  void AddPaths(const QStringList& paths) { OnFilesDropped(paths); }
+
   // Whether a folder scan or a drop is still adding files.
   bool Adding() const { return addThreadActive_; }
   // Waits until the add thread has finished and its rows are shown (tests, exit).
