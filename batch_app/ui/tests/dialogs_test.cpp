@@ -6,6 +6,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
@@ -167,6 +170,35 @@ TEST_F(DialogsTest, EscapeClosesAMenuWithoutACommand) {
   EXPECT_TRUE(program.dialogs.opened.empty());
   EXPECT_EQ(TopLevel("KestAboutDialog"), nullptr);
   EXPECT_EQ(List()->RowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A box asked for on a worker thread is shown on the window thread while the worker waits.
+TEST(WindowMessageServiceTest, BoxesOfWorkerThreadsAreShownOnTheWindowThread) {
+  QThread* shownOn = nullptr;
+  sheetmill::ui::WindowMessageService service(
+      [&](QWidget*, const sheetmill::MessageRequest&) {
+        shownOn = QThread::currentThread();
+        return sheetmill::MessageAnswer::kCancel;
+      });
+  std::atomic<int> answer{0};
+  std::thread worker([&] {
+    sheetmill::MessageRequest request;
+    request.style = sheetmill::MessageStyle::kOkCancel;
+    answer = int(service.Show(request));
+  });
+  ASSERT_TRUE(ui_test::WaitUntil([&] { return answer.load() != 0; }));
+  worker.join();
+  EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+  EXPECT_EQ(answer.load(), int(sheetmill::MessageAnswer::kCancel));
+
+  service.SetClosing(true);  // a closing program answers at once, without a box
+  shownOn = nullptr;
+  EXPECT_EQ(service.Show({}), sheetmill::MessageAnswer::kCancel);
+  EXPECT_EQ(shownOn, nullptr);
 }
 
 }  // namespace

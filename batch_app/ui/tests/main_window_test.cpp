@@ -350,6 +350,35 @@ TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
   EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
 }
 
+// A file gone between add and run, and an output folder that cannot be made: each says what is
+// wrong, shows "Failed!" and the run goes on with the next file.
+TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
+  fs::path folder = program.root() / "in";
+  fs::path gone = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, "gone.wk4");
+  program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", folder, "kept.wk4");
+  AddFolder(folder);
+  ClickHeader(*window, 0);  // kept, gone
+  fs::remove(gone);
+  Choose(window.get(), "cmbFolderSet", 2);
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_TRUE(fs::exists(program.documents() / "kept.txt"));
+  EXPECT_GE(program.messages.Texts().size(), 2u);  // the failure, then the final notice
+  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+
+  // Output into a "folder" that is a file: nothing can be written, nothing is lost.
+  program.messages.Clear();
+  program.WriteText(program.root() / "blocked", "a file");
+  Choose(window.get(), "cmbFolderSet", 3);
+  program.dialogs.folders.push_back(Q(program.root() / "blocked" / "out"));
+  Click(*window, "BtnOutPath");
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_EQ(ReadAll(program.root() / "blocked"), "a file");
+  EXPECT_GE(program.messages.Texts().size(), 2u);
+  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+}
+
 TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {
   fs::path lotus = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in");
   program.dialogs.files.push_back(Q(lotus));

@@ -83,6 +83,19 @@ TEST_F(ProgramTest, SettingsOutOfRangeOrGarbageTakeTheirDefaults) {
   EXPECT_EQ(program.Setting("MoreSet", "AddTime"), "True");
 }
 
+// A settings file that cannot be replaced (here a folder stands in its place): the choices are
+// not kept, and the window goes on working.
+TEST_F(ProgramTest, AnUnwritableSettingsFileIsNoObstacle) {
+  fs::create_directories(program.programFolder() / "setting.ini");
+  auto window = Start();
+  ASSERT_NE(window, nullptr);
+  Choose(window.get(), "cmbFolderSet", 0);
+  Choose(window.get(), "ComboUI2", 4);
+  EXPECT_TRUE(fs::is_directory(program.programFolder() / "setting.ini"));
+  EXPECT_EQ(ControlAs<QComboBox>(window.get(), "ComboUI1")->currentText(), "ISO-8859-1");
+  EXPECT_TRUE(program.messages.Texts().empty());
+}
+
 TEST_F(ProgramTest, WithoutAnySkinTheProgramSaysSoAndEnds) {
   fs::remove_all(program.programFolder() / "skin");
   for (const char* name :
