@@ -57,13 +57,13 @@ class StallMeter {
  public:
   StallMeter() {
     timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      gaps_.push_back(clock_.restart());
-    });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { gaps_.push_back(clock_.restart()); });
     clock_.start();
     timer_.start();
   }
-  qint64 Longest() const { return gaps_.empty() ? 0 : *std::max_element(gaps_.begin(), gaps_.end()); }
+  qint64 Longest() const {
+    return gaps_.empty() ? 0 : *std::max_element(gaps_.begin(), gaps_.end());
+  }
   qint64 Percentile(double p) const {
     if (gaps_.empty()) return 0;
     std::vector<qint64> sorted = gaps_;
@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
   QuietMessages messages;
   ScopedMessageService scope(messages);
   ChosenFolder dialogs(QString::fromStdString((scratch / "sheets").string()));
-  ui::ProgramEnvironment environment{scratch / "program", scratch / "start", scratch / "Desktop",
-                                     scratch / "Documents", &dialogs, nullptr};
+  ui::ProgramEnvironment environment{scratch / "program",   scratch / "start", scratch / "Desktop",
+                                     scratch / "Documents", &dialogs,          nullptr};
   ui::VantorKestWnd window(environment, UiLanguage::kEnglish);
   if (!window.Build()) return 1;
   window.show();
@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     StallMeter meter;
     adding.start();
     window.paintManager().Find<QAbstractButton>("btnAddFolder")->click();
-    while (window.Adding()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (window.Adding())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
     std::cout << "add folder: " << window.RowCount() << " rows in " << adding.elapsed()
               << " ms; event loop stalls: longest " << meter.Longest() << " ms, 99th percentile "
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     list->viewport()->repaint();
     slowestPage = std::max(slowestPage, page.elapsed());
   }
-  std::cout << "scroll: " << pages << " pages in " << scrolling.elapsed()
-            << " ms; slowest page " << slowestPage << " ms\n";
+  std::cout << "scroll: " << pages << " pages in " << scrolling.elapsed() << " ms; slowest page "
+            << slowestPage << " ms\n";
   window.close();
   fs::remove_all(scratch);
   return 0;

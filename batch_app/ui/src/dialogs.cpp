@@ -35,8 +35,7 @@ void DocinfoPage::SetUpControls() {
   try {
     ShowProperties();
   } catch (...) {
-    ShowMessage(main_.Owner(), MessageId::kOtherError, MessageId::kCaptionWrong,
-                MessageStyle::kOk);
+    ShowMessage(main_.Owner(), MessageId::kOtherError, MessageId::kCaptionWrong, MessageStyle::kOk);
   }
 }
 
@@ -137,7 +136,8 @@ void KestAboutDialog::SetUpControls() {
   constexpr MessageId kParagraphs[] = {MessageId::kAbout1, MessageId::kAbout2, MessageId::kAbout3,
                                        MessageId::kAbout5, MessageId::kAbout4, MessageId::kAbout6,
                                        MessageId::kAbout7};
-  for (MessageId paragraph : kParagraphs) view->append(Message(paragraph, kAboutTextMax));
+  for (MessageId paragraph : kParagraphs)
+    view->append(Message(paragraph, kAboutTextMax));
   view->moveCursor(QTextCursor::Start);
 }
 

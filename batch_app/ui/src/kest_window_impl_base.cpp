@@ -16,7 +16,9 @@ KestWindowImplBase::KestWindowImplBase(VantorKestWnd& main, QString windowName, 
   paintManager().AddNotifier(this);
 }
 
-KestWindowImplBase::~KestWindowImplBase() { paintManager().RemoveNotifier(this); }
+KestWindowImplBase::~KestWindowImplBase() {
+  paintManager().RemoveNotifier(this);
+}
 
 bool KestWindowImplBase::Open(QString* error) {
   setObjectName(WindowClassName());

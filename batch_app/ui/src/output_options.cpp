@@ -34,6 +34,19 @@ void FillEncodingList(QComboBox* encodingList, int languageIndex) {
   encodingList->setCurrentIndex(0);
 }
 
+void SelectListPositions(QComboBox* languageList, QComboBox* encodingList,
+                         ListPositions positions) {
+  if (languageList != nullptr) {
+    QSignalBlocker quiet(languageList);
+    languageList->setCurrentIndex(positions.languageIndex);
+  }
+  FillEncodingList(encodingList, positions.languageIndex);
+  if (encodingList != nullptr && positions.encodingIndex < encodingList->count()) {
+    QSignalBlocker quiet(encodingList);
+    encodingList->setCurrentIndex(positions.encodingIndex);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output options
 
@@ -153,16 +166,8 @@ DetailPage::DetailPage(VantorKestWnd& main)
 void DetailPage::SetUpControls() {
   encodingList_ = paintManager().Find<QComboBox>("ComboUI1");
   languageList_ = paintManager().Find<QComboBox>("ComboUI2");
-  ListPositions positions = MainWindowListPositions(main_.programSettings());
-  if (languageList_) {
-    QSignalBlocker quiet(languageList_);
-    languageList_->setCurrentIndex(positions.languageIndex);
-  }
-  FillEncodingList(encodingList_, positions.languageIndex);
-  if (encodingList_ && positions.encodingIndex < encodingList_->count()) {
-    QSignalBlocker quiet(encodingList_);
-    encodingList_->setCurrentIndex(positions.encodingIndex);
-  }
+  SelectListPositions(languageList_, encodingList_,
+                      MainWindowListPositions(main_.programSettings()));
 }
 
 void DetailPage::OnNotify(const windowkit::Notification& n) {

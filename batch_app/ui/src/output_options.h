@@ -6,6 +6,7 @@
 
 #include "kest_window_impl_base.h"
 #include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/settings.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -16,6 +17,9 @@ namespace sheetmill::ui {
 
 // Refills the encoding list with the encodings of the language group and selects the first.
 void FillEncodingList(QComboBox* encodingList, int languageIndex);
+// Selects the language group, fills its encodings and selects the stored one (the first when
+// the group has fewer), without notifying anyone.
+void SelectListPositions(QComboBox* languageList, QComboBox* encodingList, ListPositions positions);
 
 class OutDetailPage : public KestWindowImplBase {
   Q_OBJECT

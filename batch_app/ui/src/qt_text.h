@@ -14,7 +14,9 @@ inline QString ToQString(std::u16string_view text) {
   return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
 }
 
-inline std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+inline std::u16string ToU16(const QString& text) {
+  return text.toStdU16String();
+}
 
 inline QString PathToQString(const std::filesystem::path& path) {
   return QString::fromStdU16String(path.u16string());

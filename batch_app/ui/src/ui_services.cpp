@@ -32,7 +32,7 @@ MessageAnswer ShowKitBox(QWidget* owner, const MessageRequest& request) {
   using windowkit::BoxIcon;
   BoxButtons buttons =
       request.style == MessageStyle::kOkCancel ? BoxButtons::kOkCancel : BoxButtons::kOk;
-  BoxIcon icon = request.style == MessageStyle::kInformation ? BoxIcon::kInformation
+  BoxIcon icon = request.style == MessageStyle::kInformation      ? BoxIcon::kInformation
                  : request.captionId == MessageId::kCaptionNotice ? BoxIcon::kInformation
                                                                   : BoxIcon::kWarning;
   windowkit::BoxAnswer answer = windowkit::ShowMessageBox(

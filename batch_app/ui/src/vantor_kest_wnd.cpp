@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <chrono>
@@ -27,9 +27,8 @@ constexpr char kLayout[] = "vantormain+list.xml";
 // The controls a run or an add thread switches off, so that nothing removes or reorders
 // entries, or changes the output choices, while they work.
 constexpr const char* kListControls[] = {
-    "closebtn",  "btnAddFile", "btnAddFolder", "btnRemoveSel", "btnRemoveAll",
-    "btnDown",   "btnUp",      "ComboUI1",     "ComboUI2",     "edOutPath",
-    "cmbFolderSet", "opAddTimeToEnd", "filelist"};
+    "closebtn", "btnAddFile", "btnAddFolder", "btnRemoveSel", "btnRemoveAll",   "btnDown", "btnUp",
+    "ComboUI1", "ComboUI2",   "edOutPath",    "cmbFolderSet", "opAddTimeToEnd", "filelist"};
 
 constexpr std::chrono::milliseconds kAppendedRowsInterval{40};
 
@@ -182,16 +181,7 @@ void VantorKestWnd::OnFolderChoice(int index) {
 // The language group decides the encodings offered; the stored positions pick the entries.
 void VantorKestWnd::SetUpOutputLists() {
   byteOrder_ = programSettings_.ByteOrder();
-  ListPositions positions = MainWindowListPositions(programSettings_);
-  if (languageList_) {
-    QSignalBlocker quiet(languageList_);
-    languageList_->setCurrentIndex(positions.languageIndex);
-  }
-  FillEncodingList(encodingList_, positions.languageIndex);
-  if (encodingList_ && positions.encodingIndex < encodingList_->count()) {
-    QSignalBlocker quiet(encodingList_);
-    encodingList_->setCurrentIndex(positions.encodingIndex);
-  }
+  SelectListPositions(languageList_, encodingList_, MainWindowListPositions(programSettings_));
   ApplyByteOrderRule(true);
 }
 
@@ -200,7 +190,9 @@ void VantorKestWnd::OnLanguageGroupSelected(int index) {
   ApplyByteOrderRule(true);
 }
 
-void VantorKestWnd::OnEncodingSelected() { ApplyByteOrderRule(true); }
+void VantorKestWnd::OnEncodingSelected() {
+  ApplyByteOrderRule(true);
+}
 
 // The byte order matters only for the Unicode encodings of more than one byte. A full pass
 // also puts the stored choice back; a light one (controls coming back after a run) only
@@ -241,7 +233,8 @@ void VantorKestWnd::Notify(const windowkit::Notification& n) {
     OnClick(sender, n);
   } else if (n.type == windowkit::notify::kSelectChanged) {
     if (Is(sender, "opAddTimeToEnd")) programSettings_.SetAddTime(n.selected);
-    if (Is(sender, "OptionBig") || Is(sender, "OptionLittle")) OnByteOrderSelected(sender, n.selected);
+    if (Is(sender, "OptionBig") || Is(sender, "OptionLittle"))
+      OnByteOrderSelected(sender, n.selected);
   } else if (n.type == windowkit::notify::kItemSelect) {
     if (Is(sender, "cmbFolderSet")) OnFolderChoice(n.index);
     if (Is(sender, "ComboUI2")) OnLanguageGroupSelected(n.index);
@@ -261,8 +254,14 @@ void VantorKestWnd::OnClick(const QString& sender, const windowkit::Notification
   if (Is(sender, "closebtn")) return CloseByButton();
   if (Is(sender, "minbtn")) return showMinimized();
   if (Is(sender, "menubtn")) return OpenMainMenu(n.point);
-  if (Is(sender, "BtnDetailSet")) { OpenDialog<DetailPage>(*this); return; }
-  if (Is(sender, "BtnMore")) { OpenDialog<OutDetailPage>(*this); return; }
+  if (Is(sender, "BtnDetailSet")) {
+    OpenDialog<DetailPage>(*this);
+    return;
+  }
+  if (Is(sender, "BtnMore")) {
+    OpenDialog<OutDetailPage>(*this);
+    return;
+  }
   if (Is(sender, "btnExcute")) return OnStartButton();
   if (Is(sender, "btnAddFile")) return AddFileByDialog();
   if (Is(sender, "btnAddFolder")) return AddFolderByDialog();
@@ -286,8 +285,14 @@ void VantorKestWnd::OnCommand(const QString& command) {
   if (Is(command, "menu_Decrypt")) return AskForPassword();
   if (Is(command, "menu_FileInfo")) return ShowFileInformation();
   if (Is(command, "menu_Help")) return ShowHelp();
-  if (Is(command, "menu_About")) { OpenDialog<KestAboutDialog>(*this); return; }
-  if (Is(command, "menu_Language")) { OpenDialog<Kestlanguage>(*this); return; }
+  if (Is(command, "menu_About")) {
+    OpenDialog<KestAboutDialog>(*this);
+    return;
+  }
+  if (Is(command, "menu_Language")) {
+    OpenDialog<Kestlanguage>(*this);
+    return;
+  }
 }
 
 void VantorKestWnd::OnUserMessage(int message, const QVariant& payload) {
@@ -335,7 +340,9 @@ bool VantorKestWnd::ListEditable() const {
   return !addThreadActive_ && run_.State() == RunState::kIdle;
 }
 
-int VantorKestWnd::RowCount() const { return int(fileList_.Count()); }
+int VantorKestWnd::RowCount() const {
+  return int(fileList_.Count());
+}
 
 QString VantorKestWnd::ItemText(int row, int column) const {
   if (row < 0 || column < 0 || column >= int(kColumnCount)) return {};
@@ -364,7 +371,8 @@ void VantorKestWnd::AddFolderByDialog() {
 void VantorKestWnd::OnFilesDropped(const QStringList& paths) {
   if (addThreadActive_ || run_.State() != RunState::kIdle) return;
   std::vector<std::u16string> dropped;
-  for (const QString& path : paths) dropped.push_back(ToU16(path));
+  for (const QString& path : paths)
+    dropped.push_back(ToU16(path));
   SetAcceptDroppedFiles(false);
   StartAddThread([this, dropped] { AddDroppedPaths(fileList_, dropped, this, Owner()); });
 }
@@ -574,8 +582,7 @@ void VantorKestWnd::AskForPassword() {
   std::optional<FileEntry> entry = row >= 0 ? fileList_.Entry(size_t(row)) : std::nullopt;
   if (!entry) return;
   if (entry->encryption != Encryption::kEncrypted) {
-    ShowMessage(Owner(), MessageId::kNoNeedToDecrypt, MessageId::kCaptionNotice,
-                MessageStyle::kOk);
+    ShowMessage(Owner(), MessageId::kNoNeedToDecrypt, MessageId::kCaptionNotice, MessageStyle::kOk);
     return;
   }
   OpenDialog<PWPage>(*this);
@@ -595,11 +602,17 @@ void VantorKestWnd::ShowHelp() {
 // ---------------------------------------------------------------------------------------------
 // What the engine's threads report
 
-void VantorKestWnd::RowAppended(size_t row) { PostUserMessage(kMessageRowAppended, qint64(row)); }
+void VantorKestWnd::RowAppended(size_t row) {
+  PostUserMessage(kMessageRowAppended, qint64(row));
+}
 
-void VantorKestWnd::RowChanged(size_t row) { PostUserMessage(kMessageRowChanged, qint64(row)); }
+void VantorKestWnd::RowChanged(size_t row) {
+  PostUserMessage(kMessageRowChanged, qint64(row));
+}
 
-void VantorKestWnd::RunFinished() { PostUserMessage(kMessageRunFinished); }
+void VantorKestWnd::RunFinished() {
+  PostUserMessage(kMessageRunFinished);
+}
 
 // The window switches the controls itself when an add thread starts and ends: a drop of several
 // folders would otherwise switch them on between two folders.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
 #include <functional>

@@ -56,9 +56,10 @@ TEST_F(DialogsTest, FileInformationShowsTheDocumentsProperties) {
     const char* field;
     const char* text;
   };
-  for (const Case& c : {Case{0, "AUTHOR", "Sheet JS"},
-                        Case{1, "COMMENT", "This sample file contains a database table that "
-                                           "can be used with the database commands."}}) {
+  for (const Case& c :
+       {Case{0, "AUTHOR", "Sheet JS"}, Case{1, "COMMENT",
+                                            "This sample file contains a database table that "
+                                            "can be used with the database commands."}}) {
     List()->SelectRow(c.row);
     window->Notify(Command("menu_FileInfo"));
     QWidget* dialog = TopLevel("FileInfoDialog");
@@ -125,8 +126,8 @@ TEST_F(DialogsTest, AboutShowsTheSevenParagraphsWithTheFourthAndFifthSwapped) {
   ASSERT_NE(dialog, nullptr);
   QString text = ControlAs<QTextEdit>(dialog, "view_richedit")->toPlainText();
   std::vector<qsizetype> places;
-  for (M paragraph : {M::kAbout1, M::kAbout2, M::kAbout3, M::kAbout5, M::kAbout4, M::kAbout6,
-                      M::kAbout7}) {
+  for (M paragraph :
+       {M::kAbout1, M::kAbout2, M::kAbout3, M::kAbout5, M::kAbout4, M::kAbout6, M::kAbout7}) {
     places.push_back(text.indexOf(QString::fromStdU16String(LoadMessage(paragraph, 1600))));
   }
   EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
@@ -179,11 +180,10 @@ namespace {
 // A box asked for on a worker thread is shown on the window thread while the worker waits.
 TEST(WindowMessageServiceTest, BoxesOfWorkerThreadsAreShownOnTheWindowThread) {
   QThread* shownOn = nullptr;
-  sheetmill::ui::WindowMessageService service(
-      [&](QWidget*, const sheetmill::MessageRequest&) {
-        shownOn = QThread::currentThread();
-        return sheetmill::MessageAnswer::kCancel;
-      });
+  sheetmill::ui::WindowMessageService service([&](QWidget*, const sheetmill::MessageRequest&) {
+    shownOn = QThread::currentThread();
+    return sheetmill::MessageAnswer::kCancel;
+  });
   std::atomic<int> answer{0};
   std::thread worker([&] {
     sheetmill::MessageRequest request;

@@ -27,7 +27,9 @@ windowkit::Notification Command(const char* name) {
   return notification;
 }
 
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString Q(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,8 +101,8 @@ TEST_F(MainWindowTest, FolderChoiceSetsThePathAndTheSameFolderTurnsOnTheTimeSuff
 
   Choose(window.get(), "cmbFolderSet", 3);
   EXPECT_EQ(Text("edOutPath"), "Specified folder");
-  program.dialogs.files.push_back(Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4",
-                                                           program.root() / "in")));
+  program.dialogs.files.push_back(
+      Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in")));
   Click(*window, "btnAddFile");
   Click(*window, "btnExcute");
   EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kOutputPathEmpty});
@@ -124,7 +126,8 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   fs::path wk1 = program.CopyCorpusFile("lotus/wk1/lotos-00-BASIC-FORMULA.WK1",
                                         program.root() / "in", "Book.123");
   program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(wk1), QString()};
-  for (int press = 0; press < 5; ++press) Click(*window, "btnAddFile");
+  for (int press = 0; press < 5; ++press)
+    Click(*window, "btnAddFile");
 
   EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"pyl-example.wk4", "Report.xyz"}));
   EXPECT_EQ(ColumnTexts(*window, 1), (std::vector<QString>{"Unencrypted", "Unencrypted"}));
@@ -138,8 +141,8 @@ TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
   AddFolder(folder);
   std::vector<QString> names = ColumnTexts(*window, 0);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123",
-                                         "sheetjs-crlfq9.wk4"}));
+  EXPECT_EQ(names,
+            (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
   EXPECT_TRUE(program.messages.Texts().empty());
   EXPECT_TRUE(Button("btnExcute")->isEnabled());
   EXPECT_TRUE(Button("btnRemoveAll")->isEnabled());
@@ -160,9 +163,8 @@ TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
   Drop(window.get(), {folder, first, second});
   window->WaitForAdding();
 
-  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"pyl-example.wk4",
-                                                            "sheetjs-CRLFR9.123",
-                                                            "sheetjs-crlfq9.wk4"}));
+  EXPECT_EQ(ColumnTexts(*window, 0),
+            (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
   // A dropped file that is no Lotus file, when nothing else was added, is refused with a box.
   program.WriteText(program.root() / "notes.txt", "text");
   Drop(window.get(), {program.root() / "notes.txt"});
@@ -175,10 +177,12 @@ TEST_F(MainWindowTest, HeaderClicksSortBothWaysWithFoldersBreakingTies) {
   fs::path d = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "D", "b.wk4");
   fs::path a = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "E", "a.wk4");
   program.dialogs.files = {Q(d), Q(a), Q(c)};
-  for (int press = 0; press < 3; ++press) Click(*window, "btnAddFile");
+  for (int press = 0; press < 3; ++press)
+    Click(*window, "btnAddFile");
   auto folders = [&] {
     std::vector<QString> texts;
-    for (const QString& folder : ColumnTexts(*window, 3)) texts.push_back(folder.right(2));
+    for (const QString& folder : ColumnTexts(*window, 3))
+      texts.push_back(folder.right(2));
     return texts;
   };
 

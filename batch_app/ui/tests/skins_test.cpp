@@ -38,49 +38,90 @@ struct Layout {
 
 const std::vector<Layout>& Layouts() {
   static const std::vector<Layout> layouts = {
-      {"vantormain+list.xml", "VantorKestWnd", 36,
-       {{"filelist", "windowkit::ListView"},
-        {"btnAddFile", "QPushButton"}, {"btnAddFolder", "QPushButton"},
-        {"btnRemoveSel", "QPushButton"}, {"btnRemoveAll", "QPushButton"},
-        {"btnUp", "QPushButton"}, {"btnDown", "QPushButton"},
-        {"btnExcute", "QPushButton"},
-        {"cmbFolderSet", "QComboBox"}, {"edOutPath", "QLineEdit"}, {"BtnOutPath", "QPushButton"},
-        {"opAddTimeToEnd", "QCheckBox"},
-        {"ComboUI1", "QComboBox"}, {"ComboUI2", "QComboBox"},
-        {"OptionBig", "QRadioButton"}, {"OptionLittle", "QRadioButton"},
-        {"BtnMore", "QPushButton"}, {"BtnDetailSet", "QPushButton"},
-        {"menubtn", "QPushButton"}, {"minbtn", "QPushButton"}, {"closebtn", "QPushButton"}}},
-      {"OutDetail.xml", "MoreSetDialog", 36,
+      {"vantormain+list.xml",
+       "VantorKestWnd",
+       36,
+       {{"filelist", "windowkit::ListView"}, {"btnAddFile", "QPushButton"},
+        {"btnAddFolder", "QPushButton"},     {"btnRemoveSel", "QPushButton"},
+        {"btnRemoveAll", "QPushButton"},     {"btnUp", "QPushButton"},
+        {"btnDown", "QPushButton"},          {"btnExcute", "QPushButton"},
+        {"cmbFolderSet", "QComboBox"},       {"edOutPath", "QLineEdit"},
+        {"BtnOutPath", "QPushButton"},       {"opAddTimeToEnd", "QCheckBox"},
+        {"ComboUI1", "QComboBox"},           {"ComboUI2", "QComboBox"},
+        {"OptionBig", "QRadioButton"},       {"OptionLittle", "QRadioButton"},
+        {"BtnMore", "QPushButton"},          {"BtnDetailSet", "QPushButton"},
+        {"menubtn", "QPushButton"},          {"minbtn", "QPushButton"},
+        {"closebtn", "QPushButton"}}},
+      {"OutDetail.xml",
+       "MoreSetDialog",
+       36,
        {{"OpLineOut", "QCheckBox"},
-        {"OpUP", "QCheckBox"}, {"EdUP", "QLineEdit"}, {"EdConfirmUP", "QLineEdit"},
+        {"OpUP", "QCheckBox"},
+        {"EdUP", "QLineEdit"},
+        {"EdConfirmUP", "QLineEdit"},
         {"Textcon1", "QLabel"},
-        {"OpOP", "QCheckBox"}, {"EdOP", "QLineEdit"}, {"EdConfirmOP", "QLineEdit"},
+        {"OpOP", "QCheckBox"},
+        {"EdOP", "QLineEdit"},
+        {"EdConfirmOP", "QLineEdit"},
         {"Textcon2", "QLabel"},
-        {"BtnStoreSet", "QPushButton"}, {"btnCancel", "QPushButton"},
-        {"btnmin", "QPushButton"}, {"btnclose", "QPushButton"}}},
-      {"kestsetstate3.xml", "DetailDialog", 36,
-       {{"ComboUI1", "QComboBox"}, {"ComboUI2", "QComboBox"},
-        {"savebtn", "QPushButton"}, {"cancelbtn", "QPushButton"},
-        {"minbtn", "QPushButton"}, {"closebtn", "QPushButton"}}},
-      {"FileInfo.xml", "FileInfoDialog", 36,
-       {{"TITLE", "QLineEdit"}, {"SUBJECT", "QLineEdit"}, {"AUTHOR", "QLineEdit"},
-        {"MANAGER", "QLineEdit"}, {"COMPANY", "QLineEdit"}, {"CATEGORY", "QLineEdit"},
-        {"KEYWORD", "QLineEdit"}, {"COMMENT", "QLineEdit"},
-        {"btnOK", "QPushButton"}, {"btnclose", "QPushButton"}}},
-      {"Password.xml", "PasswordDialog", 36,
-       {{"inputpw", "QLineEdit"}, {"OK", "QPushButton"}, {"Cancel", "QPushButton"},
+        {"BtnStoreSet", "QPushButton"},
+        {"btnCancel", "QPushButton"},
+        {"btnmin", "QPushButton"},
+        {"btnclose", "QPushButton"}}},
+      {"kestsetstate3.xml",
+       "DetailDialog",
+       36,
+       {{"ComboUI1", "QComboBox"},
+        {"ComboUI2", "QComboBox"},
+        {"savebtn", "QPushButton"},
+        {"cancelbtn", "QPushButton"},
+        {"minbtn", "QPushButton"},
         {"closebtn", "QPushButton"}}},
-      {"LanguageChoose.xml", "Kestlanguage", 36,
-       {{"LanguageSel", "QComboBox"}, {"savebtn", "QPushButton"}, {"cancelbtn", "QPushButton"},
+      {"FileInfo.xml",
+       "FileInfoDialog",
+       36,
+       {{"TITLE", "QLineEdit"},
+        {"SUBJECT", "QLineEdit"},
+        {"AUTHOR", "QLineEdit"},
+        {"MANAGER", "QLineEdit"},
+        {"COMPANY", "QLineEdit"},
+        {"CATEGORY", "QLineEdit"},
+        {"KEYWORD", "QLineEdit"},
+        {"COMMENT", "QLineEdit"},
+        {"btnOK", "QPushButton"},
+        {"btnclose", "QPushButton"}}},
+      {"Password.xml",
+       "PasswordDialog",
+       36,
+       {{"inputpw", "QLineEdit"},
+        {"OK", "QPushButton"},
+        {"Cancel", "QPushButton"},
         {"closebtn", "QPushButton"}}},
-      {"about_wnd.xml", "AboutDialog", 36,
+      {"LanguageChoose.xml",
+       "Kestlanguage",
+       36,
+       {{"LanguageSel", "QComboBox"},
+        {"savebtn", "QPushButton"},
+        {"cancelbtn", "QPushButton"},
+        {"closebtn", "QPushButton"}}},
+      {"about_wnd.xml",
+       "AboutDialog",
+       36,
        {{"view_richedit", "QTextEdit"}, {"closebtn", "QPushButton"}}},
-      {"list_menu1.xml", "ListMenuWnd", 0,
-       {{"menu_Up", "windowkit::MenuItem"}, {"menu_Down", "windowkit::MenuItem"},
-        {"menu_Decrypt", "windowkit::MenuItem"}, {"menu_FileInfo", "windowkit::MenuItem"},
-        {"menu_DeleteThis", "windowkit::MenuItem"}, {"menu_DeleteAll", "windowkit::MenuItem"}}},
-      {"sys_menu.xml", "SysMenuWnd", 0,
-       {{"menu_Help", "windowkit::MenuItem"}, {"menu_About", "windowkit::MenuItem"},
+      {"list_menu1.xml",
+       "ListMenuWnd",
+       0,
+       {{"menu_Up", "windowkit::MenuItem"},
+        {"menu_Down", "windowkit::MenuItem"},
+        {"menu_Decrypt", "windowkit::MenuItem"},
+        {"menu_FileInfo", "windowkit::MenuItem"},
+        {"menu_DeleteThis", "windowkit::MenuItem"},
+        {"menu_DeleteAll", "windowkit::MenuItem"}}},
+      {"sys_menu.xml",
+       "SysMenuWnd",
+       0,
+       {{"menu_Help", "windowkit::MenuItem"},
+        {"menu_About", "windowkit::MenuItem"},
         {"menu_Language", "windowkit::MenuItem"}}},
   };
   return layouts;
@@ -109,7 +150,8 @@ Control* Find(const QWidget& root, const char* name) {
 
 QStringList Entries(const QComboBox* list) {
   QStringList entries;
-  for (int i = 0; list && i < list->count(); ++i) entries << list->itemText(i);
+  for (int i = 0; list && i < list->count(); ++i)
+    entries << list->itemText(i);
   return entries;
 }
 
@@ -123,7 +165,8 @@ struct SkinCase {
 std::vector<SkinCase> AllCases() {
   std::vector<SkinCase> cases;
   for (const char* language : kLanguages) {
-    for (const Layout& layout : Layouts()) cases.push_back({language, &layout});
+    for (const Layout& layout : Layouts())
+      cases.push_back({language, &layout});
   }
   return cases;
 }
@@ -142,19 +185,18 @@ TEST_P(SkinLayout, BuildsWithEveryNamedControlOnce) {
     const auto found = root->findChildren<QWidget*>(QString::fromUtf8(control.name));
     ASSERT_EQ(found.size(), 1) << control.name;
     EXPECT_TRUE(found.front()->inherits(control.className))
-        << control.name << " is a " << found.front()->metaObject()->className()
-        << ", not a " << control.className;
+        << control.name << " is a " << found.front()->metaObject()->className() << ", not a "
+        << control.className;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinLayout, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) {
-                           std::string name = info.param.language + "_" + info.param.layout->file;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Skins, SkinLayout, ::testing::ValuesIn(AllCases()), [](const auto& info) {
+  std::string name = info.param.language + "_" + info.param.layout->file;
+  for (char& c : name) {
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 // ---- What the program relies on, per language ---------------------------------------------
 
@@ -185,7 +227,8 @@ TEST_P(SkinContents, EncodingDialogOffersTheMainWindowsLists) {
   auto root = Load(GetParam(), "kestsetstate3.xml");
   auto main = Load(GetParam(), "vantormain+list.xml");
   ASSERT_TRUE(root && main);
-  EXPECT_EQ(Entries(Find<QComboBox>(*root, "ComboUI2")), Entries(Find<QComboBox>(*main, "ComboUI2")));
+  EXPECT_EQ(Entries(Find<QComboBox>(*root, "ComboUI2")),
+            Entries(Find<QComboBox>(*main, "ComboUI2")));
   EXPECT_TRUE(Entries(Find<QComboBox>(*root, "ComboUI1")).isEmpty());  // the program fills it
 }
 
@@ -206,8 +249,9 @@ TEST_P(SkinContents, PasswordEditsHideAndLimitTheirText) {
 TEST_P(SkinContents, LanguageChoiceNamesEachLanguageInItsOwnWords) {
   auto root = Load(GetParam(), "LanguageChoose.xml");
   ASSERT_TRUE(root);
-  EXPECT_EQ(Entries(Find<QComboBox>(*root, "LanguageSel")),
-            QStringList({QString::fromUtf8("中文 (简体)"), "English", QString::fromUtf8("日本語")}));
+  EXPECT_EQ(
+      Entries(Find<QComboBox>(*root, "LanguageSel")),
+      QStringList({QString::fromUtf8("中文 (简体)"), "English", QString::fromUtf8("日本語")}));
 }
 
 TEST_P(SkinContents, StyleSheetIsThere) {
@@ -233,7 +277,8 @@ std::vector<std::pair<std::string, QString>> VisibleTexts(const QWidget& root) {
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
       add(control, "text", button->text());
     }
-    if (auto* group = qobject_cast<const QGroupBox*>(control)) add(control, "title", group->title());
+    if (auto* group = qobject_cast<const QGroupBox*>(control))
+      add(control, "title", group->title());
     if (auto* list = qobject_cast<const QComboBox*>(control)) {
       const QStringList entries = Entries(list);
       for (int i = 0; i < entries.size(); ++i) {
@@ -251,9 +296,9 @@ std::vector<std::pair<std::string, QString>> VisibleTexts(const QWidget& root) {
 // Texts that are the same in every language: the caption glyphs, the program's name, encoding
 // names and the language names of the language choice.
 bool SameInEveryLanguage(const std::string& where, const QString& text) {
-  static const QSet<QString> kGlyphsAndNames = {
-      QString::fromUtf8("☰"), QString::fromUtf8("—"), QString::fromUtf8("✕"),
-      QString::fromUtf8("▦"), "Sheetmill"};
+  static const QSet<QString> kGlyphsAndNames = {QString::fromUtf8("☰"), QString::fromUtf8("—"),
+                                                QString::fromUtf8("✕"), QString::fromUtf8("▦"),
+                                                "Sheetmill"};
   if (kGlyphsAndNames.contains(text)) return true;
   if (where.starts_with("LanguageSel.entry")) return true;
   for (auto name : sheetmill::AllEncodings()) {
@@ -267,8 +312,7 @@ class SkinTranslation : public ::testing::TestWithParam<std::string> {};
 TEST_P(SkinTranslation, NoEnglishTextIsLeft) {
   const std::string& language = GetParam();
   // "OK" is the usual label of that button in Japanese.
-  const QSet<QString> sameHere =
-      language == "jp" ? QSet<QString>{"OK"} : QSet<QString>{};
+  const QSet<QString> sameHere = language == "jp" ? QSet<QString>{"OK"} : QSet<QString>{};
   for (const Layout& layout : Layouts()) {
     auto english = Load("en", layout.file);
     auto translated = Load(language, layout.file);

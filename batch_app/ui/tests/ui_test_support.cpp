@@ -6,8 +6,8 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <fstream>
 #include <random>
 
@@ -55,7 +55,8 @@ MessageAnswer RecordingMessages::Show(const MessageRequest& request) {
 std::vector<MessageId> RecordingMessages::Texts() const {
   std::lock_guard lock(mutex_);
   std::vector<MessageId> texts;
-  for (const MessageRequest& request : shown_) texts.push_back(request.textId);
+  for (const MessageRequest& request : shown_)
+    texts.push_back(request.textId);
   return texts;
 }
 
@@ -123,7 +124,9 @@ std::unique_ptr<ui::VantorKestWnd> ProgramFixture::OpenMainWindow(UiLanguage lan
   return window;
 }
 
-bool HaveCorpus() { return fs::is_directory(fs::path(SHEETMILL_CORPUS_DIR) / "lotus"); }
+bool HaveCorpus() {
+  return fs::is_directory(fs::path(SHEETMILL_CORPUS_DIR) / "lotus");
+}
 
 fs::path ProgramFixture::CopyCorpusFile(const std::string& relative, const fs::path& folder,
                                         const std::string& newName) {
@@ -170,7 +173,9 @@ void ClickIn(QWidget* window, const char* name) {
   QCoreApplication::processEvents();
 }
 
-void Click(ui::VantorKestWnd& window, const char* name) { ClickIn(&window, name); }
+void Click(ui::VantorKestWnd& window, const char* name) {
+  ClickIn(&window, name);
+}
 
 void ClickOption(QAbstractButton* option) {
   ASSERT_NE(option, nullptr);

@@ -7,10 +7,10 @@
 #include <QComboBox>
 #include <QString>
 #include <deque>
-#include <functional>
-#include <mutex>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,7 +22,9 @@
 #include "vantor_kest_wnd.h"
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace ui_test {
 

@@ -84,10 +84,10 @@ bool PictureMainWindow(UiLanguage language, const fs::path& examples, const fs::
                        const fs::path& target, PicturingMessages& messages, NoDialogs& dialogs) {
   fs::path programFolder = PrepareProgramFolder(scratch / "program");
   ui::SwitchUiLanguage(programFolder, language);
-  ui::ProgramEnvironment environment{programFolder, scratch / "start", scratch / "Desktop",
-                                     scratch / "Documents", &dialogs, nullptr};
-  for (const fs::path& folder : {environment.startFolder, environment.desktop,
-                                 environment.documents}) {
+  ui::ProgramEnvironment environment{programFolder,         scratch / "start", scratch / "Desktop",
+                                     scratch / "Documents", &dialogs,          nullptr};
+  for (const fs::path& folder :
+       {environment.startFolder, environment.desktop, environment.documents}) {
     fs::create_directories(folder);
   }
   ui::VantorKestWnd window(environment, language);
