@@ -25,8 +25,16 @@ std::mutex& WriteLock() {
   return lock;
 }
 
+// A settings file is a few hundred bytes; anything that is not a regular file, or far too big
+// to be one, reads as empty instead of being loaded whole into memory.
+constexpr std::uintmax_t kSettingsFileMax = 1 << 20;
+
 bool Load(const fs::path& path, CSimpleIniA& ini) {
   ini.SetUnicode(true);
+  std::error_code error;
+  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kSettingsFileMax || error) {
+    return false;
+  }
   return ini.LoadFile(path.c_str()) == SI_OK;
 }
 
@@ -42,10 +50,12 @@ bool SaveWhole(const fs::path& path, const CSimpleIniA& ini) {
   bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
   written = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0 && written;
   written = std::fclose(file) == 0 && written;
-  std::error_code error;
-  if (written) fs::rename(temporary, path, error);
-  if (!written || error) fs::remove(temporary, error);
-  return written && !error;
+  std::error_code renameError;
+  if (written) fs::rename(temporary, path, renameError);
+  bool landed = written && !renameError;
+  std::error_code ignored;
+  if (!landed) fs::remove(temporary, ignored);
+  return landed;
 }
 
 std::string TrueOrFalse(bool value) {

@@ -101,6 +101,18 @@ TEST(ProgramSettings, AWriteThatCannotLandIsReported) {
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
 }
 
+// Something else in the settings file's place (a folder here) reads as no settings and is never
+// replaced by a write.
+TEST(ProgramSettings, AFolderInPlaceOfTheFileReadsAsDefaults) {
+  ScratchFolder folder;
+  fs::create_directories(folder / "setting.ini");
+  ProgramSettings settings(folder.path());
+  EXPECT_EQ(settings.LanguageIndex(), 0);
+  EXPECT_FALSE(settings.AddTime());
+  EXPECT_FALSE(settings.SetAddTime(true));
+  EXPECT_TRUE(fs::is_directory(folder / "setting.ini"));
+}
+
 TEST(StartDirectorySettings, DefaultsAndTheFolderChoice) {
   ScratchFolder folder;
   StartDirectorySettings start(folder.path());
