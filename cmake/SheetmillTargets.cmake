@@ -52,7 +52,9 @@ function(sheetmill_test target)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   endif()
+  # Each test is named after its program too, so that `ctest -R windowkit` picks one library's.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       TEST_PREFIX "${target}."
                        WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
 endfunction()
 
