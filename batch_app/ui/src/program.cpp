@@ -11,6 +11,12 @@
 #include "windowkit/application.h"
 #include "windowkit/resources.h"
 
+// The program's own resources live in the windows' static library: they must be named once to
+// be linked in (and this must happen outside any namespace).
+static void LoadBuiltInResources() {
+  Q_INIT_RESOURCE(sheetmill);
+}
+
 namespace sheetmill::ui {
 
 std::unique_ptr<VantorKestWnd> StartProgram(const StartupSettings& settings,
@@ -29,7 +35,10 @@ std::unique_ptr<VantorKestWnd> StartProgram(const StartupSettings& settings,
   SwitchUiLanguage(programFolder, choice.language);
 
   auto window = std::make_unique<VantorKestWnd>(settings.environment, choice.language);
-  window->setWindowIcon(QIcon::fromTheme(QStringLiteral("sheetmill")));
+  LoadBuiltInResources();
+  // The installed icon theme's, else the one built into the program.
+  window->setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("sheetmill"), QIcon(QStringLiteral(":/sheetmill.png"))));
   QString error;
   if (!window->Build(&error)) {
     ShowMessage(nullptr, MessageId::kSkinMissing, MessageId::kCaptionWrong, MessageStyle::kOk,

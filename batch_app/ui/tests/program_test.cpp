@@ -40,6 +40,13 @@ class ProgramTest : public ::testing::Test {
   int exitCode = 99;
 };
 
+TEST_F(ProgramTest, TheWindowCarriesTheProgramsIcon) {
+  auto window = Start();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->windowIcon().isNull());
+  EXPECT_EQ(window->windowTitle(), "Sheetmill");
+}
+
 TEST_F(ProgramTest, ASecondInstanceIsRefused) {
   SingleInstance first(program.root() / "runtime");
   EXPECT_EQ(Start(), nullptr);
