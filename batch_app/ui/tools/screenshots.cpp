@@ -1,5 +1,5 @@
 // sheetmill-screenshots: pictures of the desktop program for the README. It starts the real
-// main window on Qt's offscreen platform in English and Japanese, adds the example files,
+// main window on Qt's offscreen platform in English, Japanese and Chinese, adds the examples,
 // converts them and takes the picture while the rows show their results; then it pictures the
 // output options dialog.
 //
@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
   bool ok = PictureMainWindow(UiLanguage::kEnglish, examples, scratch / "en",
                               output / "main-window-en.png", messages, dialogs) &&
             PictureMainWindow(UiLanguage::kJapanese, examples, scratch / "jp",
-                              output / "main-window-jp.png", messages, dialogs);
+                              output / "main-window-jp.png", messages, dialogs) &&
+            PictureMainWindow(UiLanguage::kSimplifiedChinese, examples, scratch / "cn",
+                              output / "main-window-cn.png", messages, dialogs);
   fs::remove_all(scratch);
   return ok ? 0 : 1;
 }
