@@ -70,6 +70,16 @@ function(sheetmill_fuzzer target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
 endfunction()
 
+# sheetmill_test_uses_filters(<target>): the test converts real files, and the dispatcher loads
+# the filter libraries at run time, so they are built before it.
+function(sheetmill_test_uses_filters target)
+  foreach(filter IN ITEMS ledgerline gridquill)
+    if(TARGET ${filter})
+      add_dependencies(${target} ${filter})
+    endif()
+  endforeach()
+endfunction()
+
 # sheetmill_benchmark(<target> SOURCES ... [LINK ...]): a Google Benchmark program in build/bench.
 function(sheetmill_benchmark target)
   if(NOT SHEETMILL_BENCH)

@@ -114,39 +114,43 @@ void OutDetailPage::OnNotify(const windowkit::Notification& n) {
   if (IsNamed(n.sender, "btnmin")) return showMinimized();
 }
 
-bool OutDetailPage::TakePassword(PasswordGroup& group, MessageId emptyMessage,
-                                 MessageId differMessage, QString& kept) {
-  if (!group.option || !group.option->isChecked()) {
-    kept.clear();
-    return true;
-  }
-  QString password = group.password ? group.password->text() : QString();
-  QString confirmation = group.confirmation ? group.confirmation->text() : QString();
-  if (password.isEmpty()) {
-    Notice(main_, emptyMessage);
-    return false;
-  }
-  if (password != confirmation) {
-    Notice(main_, differMessage);
-    group.password->clear();
-    if (group.confirmation) group.confirmation->clear();
-    group.password->setFocus();
-    return false;
-  }
-  kept = password;
-  return true;
+OutputPasswords OutDetailPage::TypedPasswords() const {
+  auto text = [](const QPointer<QLineEdit>& edit) {
+    return edit ? ToU16(edit->text()) : std::u16string();
+  };
+  auto selected = [](const PasswordGroup& group) {
+    return group.option && group.option->isChecked();
+  };
+  return OutputPasswords{
+      selected(open_),       text(open_.password),       text(open_.confirmation),
+      selected(permission_), text(permission_.password), text(permission_.confirmation)};
 }
 
+void OutDetailPage::ClearForRetyping(PasswordGroup& group) {
+  if (group.confirmation) group.confirmation->clear();
+  if (!group.password) return;
+  group.password->clear();
+  group.password->setFocus();
+}
+
+// The groups are checked in order: a group found wrong keeps its earlier password, the groups
+// before it take what was typed.
 void OutDetailPage::Save() {
+  OutputPasswords typed = TypedPasswords();
+  MessageId problem = CheckOutputPasswords(typed);
+  bool openWrong =
+      problem == MessageId::kOpenPasswordEmpty || problem == MessageId::kOpenPasswordsDiffer;
+  bool permissionWrong = openWrong || problem == MessageId::kPermissionPasswordEmpty ||
+                         problem == MessageId::kPermissionPasswordsDiffer;
   OutputOptionsState& options = main_.outputOptions();
-  if (!TakePassword(open_, MessageId::kOpenPasswordEmpty, MessageId::kOpenPasswordsDiffer,
-                    options.openPassword) ||
-      !TakePassword(permission_, MessageId::kPermissionPasswordEmpty,
-                    MessageId::kPermissionPasswordsDiffer, options.permissionPassword)) {
-    return;
+  if (!openWrong) options.openPassword = typed.openSelected ? ToQString(typed.open) : QString();
+  if (!permissionWrong) {
+    options.permissionPassword = typed.permissionSelected ? ToQString(typed.permission) : QString();
   }
-  if (!options.openPassword.isEmpty() && options.openPassword == options.permissionPassword) {
-    Notice(main_, MessageId::kPasswordsTheSame);
+  if (problem != MessageId::kNone) {
+    Notice(main_, problem);
+    if (problem == MessageId::kOpenPasswordsDiffer) ClearForRetyping(open_);
+    if (problem == MessageId::kPermissionPasswordsDiffer) ClearForRetyping(permission_);
     return;
   }
   bool linear = linearOutput_ && linearOutput_->isChecked();

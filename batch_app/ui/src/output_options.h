@@ -6,6 +6,7 @@
 
 #include "kest_window_impl_base.h"
 #include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/output_choices.h"
 #include "sheetmill/engine/settings.h"
 
 class QAbstractButton;
@@ -45,10 +46,9 @@ class OutDetailPage : public KestWindowImplBase {
                             const char* label) const;
   static void SetGroupEnabled(PasswordGroup& group, bool enabled);
   static void ShowStoredPassword(PasswordGroup& group, const QString& stored);
-  // Checks one group and takes its password; false (after telling the user) when it is not
-  // filled in properly.
-  bool TakePassword(PasswordGroup& group, MessageId emptyMessage, MessageId differMessage,
-                    QString& kept);
+  OutputPasswords TypedPasswords() const;
+  // Empties a group whose two entries differ and puts the cursor back into it.
+  static void ClearForRetyping(PasswordGroup& group);
   void Save();
 
   PasswordGroup open_;

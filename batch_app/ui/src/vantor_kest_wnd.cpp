@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "dialogs.h"
+#include "kest_window_impl_base.h"
 #include "menus.h"
 #include "output_options.h"
 #include "qt_text.h"
@@ -34,10 +35,6 @@ constexpr std::chrono::milliseconds kAppendedRowsInterval{40};
 
 enum FolderChoice { kSameFolder = 0, kDesktop = 1, kDocuments = 2, kSpecifiedFolder = 3 };
 
-bool Is(const QString& name, const char* expected) {
-  return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
-}
-
 // Options of one group cannot be cleared one by one while they are exclusive.
 void SetOptionChecked(QAbstractButton* option, bool checked) {
   if (option == nullptr) return;
@@ -49,10 +46,10 @@ void SetOptionChecked(QAbstractButton* option, bool checked) {
 }
 
 std::optional<Column> ColumnOfHeader(const QString& headerButton) {
-  if (Is(headerButton, "hbtnFilename")) return Column::kName;
-  if (Is(headerButton, "hbtnEncrypted")) return Column::kEncryption;
-  if (Is(headerButton, "hbtnState")) return Column::kState;
-  if (Is(headerButton, "hbtnFilePath")) return Column::kFolder;
+  if (IsNamed(headerButton, "hbtnFilename")) return Column::kName;
+  if (IsNamed(headerButton, "hbtnEncrypted")) return Column::kEncryption;
+  if (IsNamed(headerButton, "hbtnState")) return Column::kState;
+  if (IsNamed(headerButton, "hbtnFilePath")) return Column::kFolder;
   return std::nullopt;
 }
 
@@ -219,7 +216,7 @@ void VantorKestWnd::ApplyByteOrderRule(bool full) {
 
 void VantorKestWnd::OnByteOrderSelected(const QString& sender, bool selected) {
   if (!selected) return;  // the other option of the pair reports its own selection
-  bool big = Is(sender, "OptionBig");
+  bool big = IsNamed(sender, "OptionBig");
   programSettings_.SetByteOrder(big);
   byteOrder_ = ByteOrderSetting{big, !big};
 }
@@ -232,64 +229,64 @@ void VantorKestWnd::Notify(const windowkit::Notification& n) {
   if (n.type == windowkit::notify::kClick) {
     OnClick(sender, n);
   } else if (n.type == windowkit::notify::kSelectChanged) {
-    if (Is(sender, "opAddTimeToEnd")) programSettings_.SetAddTime(n.selected);
-    if (Is(sender, "OptionBig") || Is(sender, "OptionLittle"))
+    if (IsNamed(sender, "opAddTimeToEnd")) programSettings_.SetAddTime(n.selected);
+    if (IsNamed(sender, "OptionBig") || IsNamed(sender, "OptionLittle"))
       OnByteOrderSelected(sender, n.selected);
   } else if (n.type == windowkit::notify::kItemSelect) {
-    if (Is(sender, "cmbFolderSet")) OnFolderChoice(n.index);
-    if (Is(sender, "ComboUI2")) OnLanguageGroupSelected(n.index);
-    if (Is(sender, "ComboUI1")) OnEncodingSelected();
+    if (IsNamed(sender, "cmbFolderSet")) OnFolderChoice(n.index);
+    if (IsNamed(sender, "ComboUI2")) OnLanguageGroupSelected(n.index);
+    if (IsNamed(sender, "ComboUI1")) OnEncodingSelected();
   } else if (n.type == windowkit::notify::kItemActivate) {
-    if (Is(sender, "filelist")) OpenSource(n.index);
+    if (IsNamed(sender, "filelist")) OpenSource(n.index);
   } else if (n.type == windowkit::notify::kHeaderClick) {
     SortByHeader(sender);
   } else if (n.type == windowkit::notify::kMenu) {
-    if (Is(sender, "filelist")) OpenListMenu(n.point);
+    if (IsNamed(sender, "filelist")) OpenListMenu(n.point);
   } else if (n.type.startsWith(QLatin1String("menu_"))) {
     OnCommand(n.type);
   }
 }
 
 void VantorKestWnd::OnClick(const QString& sender, const windowkit::Notification& n) {
-  if (Is(sender, "closebtn")) return CloseByButton();
-  if (Is(sender, "minbtn")) return showMinimized();
-  if (Is(sender, "menubtn")) return OpenMainMenu(n.point);
-  if (Is(sender, "BtnDetailSet")) {
+  if (IsNamed(sender, "closebtn")) return CloseByButton();
+  if (IsNamed(sender, "minbtn")) return showMinimized();
+  if (IsNamed(sender, "menubtn")) return OpenMainMenu(n.point);
+  if (IsNamed(sender, "BtnDetailSet")) {
     OpenDialog<DetailPage>(*this);
     return;
   }
-  if (Is(sender, "BtnMore")) {
+  if (IsNamed(sender, "BtnMore")) {
     OpenDialog<OutDetailPage>(*this);
     return;
   }
-  if (Is(sender, "btnExcute")) return OnStartButton();
-  if (Is(sender, "btnAddFile")) return AddFileByDialog();
-  if (Is(sender, "btnAddFolder")) return AddFolderByDialog();
-  if (Is(sender, "btnRemoveSel")) return RemoveSelected();
-  if (Is(sender, "btnRemoveAll")) return OnCommand(QStringLiteral("menu_DeleteAll"));
-  if (Is(sender, "BtnOutPath")) return ChooseOutputFolder();
-  if (Is(sender, "btnUp")) return MoveSelected(true);
-  if (Is(sender, "btnDown")) return MoveSelected(false);
+  if (IsNamed(sender, "btnExcute")) return OnStartButton();
+  if (IsNamed(sender, "btnAddFile")) return AddFileByDialog();
+  if (IsNamed(sender, "btnAddFolder")) return AddFolderByDialog();
+  if (IsNamed(sender, "btnRemoveSel")) return RemoveSelected();
+  if (IsNamed(sender, "btnRemoveAll")) return OnCommand(QStringLiteral("menu_DeleteAll"));
+  if (IsNamed(sender, "BtnOutPath")) return ChooseOutputFolder();
+  if (IsNamed(sender, "btnUp")) return MoveSelected(true);
+  if (IsNamed(sender, "btnDown")) return MoveSelected(false);
 }
 
 void VantorKestWnd::OnCommand(const QString& command) {
-  if (Is(command, "menu_Up")) return MoveSelected(true);
-  if (Is(command, "menu_Down")) return MoveSelected(false);
-  if (Is(command, "menu_DeleteThis")) return RemoveSelected();
-  if (Is(command, "menu_DeleteAll")) {
+  if (IsNamed(command, "menu_Up")) return MoveSelected(true);
+  if (IsNamed(command, "menu_Down")) return MoveSelected(false);
+  if (IsNamed(command, "menu_DeleteThis")) return RemoveSelected();
+  if (IsNamed(command, "menu_DeleteAll")) {
     if (!ListEditable()) return;
     fileList_.RemoveAll();
     if (fileListView_) fileListView_->ResetRows();
     return;
   }
-  if (Is(command, "menu_Decrypt")) return AskForPassword();
-  if (Is(command, "menu_FileInfo")) return ShowFileInformation();
-  if (Is(command, "menu_Help")) return ShowHelp();
-  if (Is(command, "menu_About")) {
+  if (IsNamed(command, "menu_Decrypt")) return AskForPassword();
+  if (IsNamed(command, "menu_FileInfo")) return ShowFileInformation();
+  if (IsNamed(command, "menu_Help")) return ShowHelp();
+  if (IsNamed(command, "menu_About")) {
     OpenDialog<KestAboutDialog>(*this);
     return;
   }
-  if (Is(command, "menu_Language")) {
+  if (IsNamed(command, "menu_Language")) {
     OpenDialog<Kestlanguage>(*this);
     return;
   }
