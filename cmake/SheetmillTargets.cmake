@@ -47,7 +47,7 @@ function(sheetmill_test target)
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     SHEETMILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    SHEETMILL_CORPUS_DIR="${SHEETMILL_CORPUS_DIR}")
+    SHEETMILL_TEST_DATA_DIR="${SHEETMILL_TEST_DATA_DIR}")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")

@@ -9,6 +9,7 @@
 
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "support/filter_run.h"
 
 namespace {
@@ -162,8 +163,8 @@ void FailEachAllocation(Export run, const char* what) {
 }
 
 TEST(BadInput, AllocationFailuresOnARealFile) {
-  fs::path path = fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123" / "sheetjs-CRLFR9.123";
-  if (!fs::exists(path)) GTEST_SKIP();
+  fs::path path = fixtures::RealLotusFile("123/sheetjs-CRLFR9.123");
+  ASSERT_FALSE(path.empty()) << "the repository's real files are missing";
   ScratchDir dir;
   fs::path target = dir.path("out.txt");
   ExtractOptions options = Options();

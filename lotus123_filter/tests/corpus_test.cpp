@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "sheetmill_fixtures/real_files.h"
 #include "support/filter_run.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 using namespace gridquill_test;
 namespace fs = std::filesystem;
 
-fs::path CorpusFolder() {
-  return fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123";
+fs::path RealFile(const std::string& name) {
+  return fixtures::RealLotusFile("123/" + name);
 }
 
 struct CorpusFile {
@@ -39,8 +40,9 @@ constexpr CorpusFile kFiles[] = {
 class Corpus : public ::testing::TestWithParam<CorpusFile> {
  protected:
   void SetUp() override {
-    path_ = CorpusFolder() / GetParam().name;
-    if (!fs::exists(path_)) GTEST_SKIP() << "corpus file missing: " << path_;
+    path_ = RealFile(GetParam().name);
+    if (path_.empty())
+      GTEST_SKIP() << fixtures::MissingRealLotusFiles({std::string("123/") + GetParam().name});
   }
   fs::path path_;
 };
@@ -93,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(RealFiles, Corpus, ::testing::ValuesIn(kFiles), [](cons
 });
 
 TEST(CorpusProperties, CommentsOfTheLotusFtpFile) {
-  fs::path path = CorpusFolder() / "opf-testLotus123-lotusftp.123";
-  if (!fs::exists(path)) GTEST_SKIP();
+  fs::path path = RealFile("opf-testLotus123-lotusftp.123");
+  if (path.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles({"123/opf-testLotus123-lotusftp.123"});
   ExtractOptions options = Options();
   LocaleInfo locale = Locale();
   DocProperties properties;
@@ -104,21 +106,21 @@ TEST(CorpusProperties, CommentsOfTheLotusFtpFile) {
 }
 
 TEST(CorpusConcurrency, ConversionsOnSeveralThreadsAtOnce) {
-  fs::path path = CorpusFolder() / "opf-testLotus123-lotusftp.123";
-  if (!fs::exists(path)) GTEST_SKIP();
-  std::string expected = RunTextPath(path.string()).text;
-  std::vector<std::string> results(4);
-  std::vector<std::thread> threads;
-  for (auto& result : results) {
-    threads.emplace_back([&] {
-      for (int i = 0; i < 5; ++i)
-        result = RunTextPath(path.string()).text;
-    });
+  for (const fs::path& path : fixtures::RealLotusFiles({"123"})) {
+    std::string expected = RunTextPath(path.string()).text;
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < 5; ++i)
+          result = RunTextPath(path.string()).text;
+      });
+    }
+    for (auto& thread : threads)
+      thread.join();
+    for (const auto& result : results)
+      EXPECT_EQ(result, expected) << path;
   }
-  for (auto& thread : threads)
-    thread.join();
-  for (const auto& result : results)
-    EXPECT_EQ(result, expected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace {
@@ -194,18 +195,16 @@ TEST(BentoToc, EveryAllocationFailureIsReportedAndReleased) {
 }
 
 TEST(BentoToc, WalksEveryRealFile) {
-  fs::path corpus = fs::path(SHEETMILL_CORPUS_DIR) / "lotus";
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   for (auto [folder, property] : {std::pair{"wk4", "WK3 Property"}, {"123", "123 Property"}}) {
-    for (const auto& entry : fs::directory_iterator(corpus / folder)) {
-      CbFile* handle = FileOpen(entry.path().string().c_str(), "rb");
+    for (const fs::path& file : fixtures::RealLotusFiles({folder})) {
+      CbFile* handle = FileOpen(file.string().c_str(), "rb");
       ASSERT_NE(handle, nullptr);
       Collector collector;
       lotus::TocWalkSettings settings;
-      EXPECT_EQ(lotus::WalkToc(handle, settings, collector), 0) << entry.path();
+      EXPECT_EQ(lotus::WalkToc(handle, settings, collector), 0) << file;
       FileClose(handle);
       auto stream = collector.segmentsOf(property);
-      ASSERT_FALSE(stream.empty()) << entry.path();
+      ASSERT_FALSE(stream.empty()) << file;
       EXPECT_TRUE(stream[0].startsValue);
     }
   }

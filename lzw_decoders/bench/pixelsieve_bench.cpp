@@ -23,7 +23,7 @@ extern "C" {
 
 namespace {
 
-const std::filesystem::path kCorpus = SHEETMILL_CORPUS_DIR;
+const std::filesystem::path kCorpus = SHEETMILL_TEST_DATA_DIR;
 
 std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -40,7 +40,6 @@ std::vector<ManifestImage> Manifest(const std::filesystem::path& gif_dir) {
 class GifCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (CorpusDir().empty()) GTEST_SKIP() << "corpus folder not found";
     dir_ = CorpusDir() / "gif";
   }
   std::filesystem::path dir_;

@@ -227,7 +227,6 @@ TEST(LzwEncoder, MatchesTheIndependentEncoderOfTheCorpus) {
   // Streams in the corpus made by another small encoder: identical bytes show that the test
   // encoder follows the same conventions (a leading clear, a clear when the table is full).
   const std::filesystem::path corpus = CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "corpus folder not found";
   const std::filesystem::path dir = corpus / "pdf-lzw" / "raw-streams";
   for (const char* name : {"synthetic-kwkwk", "synthetic-text1M", "synthetic-zeros1M",
                            "synthetic-random256K", "synthetic-one-byte", "synthetic-empty"}) {

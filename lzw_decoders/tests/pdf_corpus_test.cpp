@@ -36,7 +36,6 @@ std::vector<Stream> CorpusStreams(const std::filesystem::path& pdf_dir) {
 }
 
 TEST(PdfCorpus, EveryStreamDecodesToItsExpectedBytes) {
-  if (CorpusDir().empty()) GTEST_SKIP() << "corpus folder not found";
   int compared = 0;
   for (const Stream& stream : CorpusStreams(CorpusDir() / "pdf-lzw")) {
     SCOPED_TRACE(stream.coded.filename().string());

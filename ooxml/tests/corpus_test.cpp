@@ -184,7 +184,7 @@ const std::map<std::string, Expected> kCorpus = {
 };
 
 fs::path corpusFolder() {
-  return fs::path(SHEETMILL_CORPUS_DIR) / "ooxml";
+  return fs::path(SHEETMILL_TEST_DATA_DIR) / "ooxml";
 }
 
 int countExternalRelationships(const Tessera::TSZipFile& package) {
@@ -213,16 +213,13 @@ Opens openPackage(CountingReader& reader, const fs::path& path) {
 
 }  // namespace
 
-class CorpusTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::is_directory(corpusFolder())) GTEST_SKIP() << "no corpus at " << corpusFolder();
-  }
-};
+class CorpusTest : public ::testing::Test {};
 
 TEST_F(CorpusTest, EveryPackageIsListed) {
   int files = 0;
   for (const auto& file : fs::directory_iterator(corpusFolder())) {
+    // The folder also holds where each file came from and the licence texts.
+    if (file.is_directory() || file.path().extension() == ".md") continue;
     ++files;
     EXPECT_TRUE(kCorpus.count(file.path().filename().string())) << file.path();
   }

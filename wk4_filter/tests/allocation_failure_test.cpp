@@ -9,6 +9,7 @@
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/real_files.h"
 
 namespace ledgerline_test {
 namespace {
@@ -32,30 +33,35 @@ void FailEachAllocation(Call call) {
   }
 }
 
-class AllocationFailure : public ::testing::Test {
+// One file that travels with the repository and a larger one from the wider collection.
+class AllocationFailure : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!fs::exists(file)) GTEST_SKIP() << "no corpus file " << file;
+    if (file.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles({GetParam()});
   }
-  fs::path file = fs::path(SHEETMILL_CORPUS_DIR) / "lotus/wk4/opf-testLotus123-lotusftp.wk4";
+  fs::path file = fixtures::RealLotusFile(GetParam());
   FilterRunner runner;
 };
 
-TEST_F(AllocationFailure, TextExport) {
+TEST_P(AllocationFailure, TextExport) {
   FailEachAllocation([&] { return runner.textFile(file).status; });
 }
 
-TEST_F(AllocationFailure, PageExport) {
+TEST_P(AllocationFailure, PageExport) {
   FailEachAllocation([&] {
     int page = 1;
     return runner.pageFile(file, page).status;
   });
 }
 
-TEST_F(AllocationFailure, PropertyExport) {
+TEST_P(AllocationFailure, PropertyExport) {
   auto properties = std::make_unique<DocProperties>();
   FailEachAllocation([&] { return runner.propertiesFile(file, *properties); });
 }
+
+INSTANTIATE_TEST_SUITE_P(RealFiles, AllocationFailure,
+                         ::testing::Values("wk4/sheetjs-CRLFR9.WK4",
+                                           "wk4/opf-testLotus123-lotusftp.wk4"));
 
 }  // namespace
 }  // namespace ledgerline_test

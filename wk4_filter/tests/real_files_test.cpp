@@ -11,6 +11,7 @@
 
 #include "filter_runner.h"
 #include "sheetmill/records.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill/status.h"
 
 namespace ledgerline_test {
@@ -18,20 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path CorpusFolder() {
-  return fs::path(SHEETMILL_CORPUS_DIR) / "lotus";
-}
-
 std::vector<fs::path> CorpusFiles() {
-  std::vector<fs::path> files;
-  for (const char* folder : {"wk4", "wk3"}) {
-    fs::path dir = CorpusFolder() / folder;
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir))
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return fixtures::RealLotusFiles({"wk4", "wk3"});
 }
 
 // A 38-byte crash reproducer for 1-2-3 itself: a BOF, then a record whose length runs far past
@@ -47,9 +36,6 @@ bool KnownDamaged(const fs::path& file) {
 
 class RealFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (CorpusFiles().empty()) GTEST_SKIP() << "no corpus at " << CorpusFolder();
-  }
   FilterRunner runner;
 };
 
@@ -86,20 +72,28 @@ TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
       {"wk3/sheetjs-CRLFR9.WK3", "\"Formula\",\"abc"},
       {"wk4/sheetjs-crlfq9.wk4", "\"Formula\",\"abc\r\ndef\"\r\n\"Test\""},
   };
+  std::vector<std::string> missing;
   for (const Expected& c : cases) {
-    TextResult result = runner.textFile(CorpusFolder() / c.file);
+    fs::path file = fixtures::RealLotusFile(c.file);
+    if (file.empty()) {
+      missing.push_back(c.file);
+      continue;
+    }
+    TextResult result = runner.textFile(file);
     EXPECT_EQ(result.status, 0) << c.file;
     EXPECT_NE(result.text.find(c.fragment), std::string::npos) << c.file << ":\n" << result.text;
   }
+  if (!missing.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles(missing);
 }
 
 TEST_F(RealFiles, DocumentInformation) {
+  const std::string name = "wk4/lotos-02-A1-FILLED-FIRST.WK4";
+  fs::path file = fixtures::RealLotusFile(name);
+  if (file.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles({name});
   auto properties = std::make_unique<DocProperties>();
   CallSettings settings;
   settings.encoding = "UTF-8";
-  ASSERT_EQ(runner.propertiesFile(CorpusFolder() / "wk4/lotos-02-A1-FILLED-FIRST.WK4", *properties,
-                                  settings),
-            0);
+  ASSERT_EQ(runner.propertiesFile(file, *properties, settings), 0);
   EXPECT_STREQ(properties->author, "hoodn_000");
   EXPECT_NE(properties->creationDate[0], '\0');
   EXPECT_NE(properties->revisionsCount[0], '\0');

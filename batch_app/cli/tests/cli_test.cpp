@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace {
@@ -79,20 +80,26 @@ class CommandLine : public ::testing::Test {
     return outcome;
   }
 
-  // A copy of a real file in the test's folder, under the given name.
+  // A copy of a real file in the test's folder, under the given name; empty (and noted for the
+  // skip message) when the file is kept out of the repository and the wider collection is not
+  // there.
   fs::path Real(const std::string& corpusFile, const std::string& name) {
-    fs::path source = fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / corpusFile;
-    if (!fs::exists(source)) return {};
+    fs::path source = fixtures::RealLotusFile(corpusFile);
+    if (source.empty()) {
+      missing_.push_back(corpusFile);
+      return {};
+    }
     fs::create_directories((folder_ / name).parent_path());
     fs::copy_file(source, folder_ / name, fs::copy_options::overwrite_existing);
     return folder_ / name;
   }
 
   fs::path folder_;
+  std::vector<std::string> missing_;
 };
 
 #define REQUIRE(path) \
-  if ((path).empty()) GTEST_SKIP() << "corpus missing"
+  if ((path).empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles(missing_)
 
 TEST_F(CommandLine, HelpAndUsageErrors) {
   Outcome help = Run({"--help"});
@@ -141,10 +148,10 @@ TEST_F(CommandLine, ConvertsRealFilesWithAwkwardNames) {
 }
 
 TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
-  fs::path good = Real("wk4/pyl-example.wk4", "mixed/good.wk4");
+  fs::path good = Real("wk4/sheetjs-CRLFR9.WK4", "mixed/good.wk4");
   REQUIRE(good);
-  Real("wk1/pyl-example.wk1", "mixed/old.wk1");
-  Real("wk3/123elf-bug103-damaged.wk3", "damaged.wk3");
+  Real("wk1/sheetjs-CRLFR9.WK1", "mixed/old.wk1");
+  REQUIRE(Real("wk3/123elf-bug103-damaged.wk3", "damaged.wk3"));
   Write(folder_ / "mixed/notes.txt.wk4", "not a spreadsheet\n");
   Write(folder_ / "fake.123", "not a spreadsheet either\n");
   Outcome outcome =
@@ -162,7 +169,7 @@ TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
 }
 
 TEST_F(CommandLine, ExistingTargetsAreReplacedOnlyWithConsent) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
   struct Case {
     std::vector<std::string> options;
     int exitStatus;
@@ -186,7 +193,7 @@ TEST_F(CommandLine, ExistingTargetsAreReplacedOnlyWithConsent) {
 }
 
 TEST_F(CommandLine, TwoSourcesNeverShareATargetNorReplaceThemselves) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "a/Book.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "a/Book.wk4"));
   Real("123/sheetjs-CRLFR9.123", "b/Book.123");
   Real("wk4/sheetjs-crlfq9.wk4", "c/Sheet.txt");
   Outcome outcome = Run({"convert", "-o", "out", "a/Book.wk4", "b/Book.123"});
@@ -224,7 +231,7 @@ TEST_F(CommandLine, TheBudgetCutsTheTextAndKeepsIt) {
 }
 
 TEST_F(CommandLine, TheTimeSuffixNamesTheTarget) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "Book1.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book1.wk4"));
   Outcome outcome = Run({"convert", "-t", "-o", "out", "Book1.wk4"});
   EXPECT_EQ(outcome.exitStatus, 0);
   std::vector<std::string> names;
@@ -236,7 +243,7 @@ TEST_F(CommandLine, TheTimeSuffixNamesTheTarget) {
 }
 
 TEST_F(CommandLine, ParallelConversionsGiveTheSameFiles) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "many/seed.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "many/seed.wk4"));
   for (int i = 0; i < 24; ++i) {
     fs::copy_file(folder_ / "many/seed.wk4", folder_ / ("many/copy " + std::to_string(i) + ".wk4"));
   }
@@ -265,7 +272,7 @@ TEST_F(CommandLine, AWorkbookWithoutTextLeavesNoFile) {
 }
 
 TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
   Write(folder_ / "taken", "a file, not a folder");
   Outcome outcome = Run({"convert", "-o", "taken/out", "Book.wk4"});
   EXPECT_EQ(outcome.exitStatus, 1);
@@ -273,7 +280,7 @@ TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
 }
 
 TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
   fs::path build = fs::path(SHEETMILL_CLI).parent_path().parent_path();
   fs::create_directories(folder_ / "alone/bin");
   fs::create_directories(folder_ / "alone/lib");
@@ -291,7 +298,7 @@ TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
 }
 
 TEST_F(CommandLine, SpeaksTheSystemsLanguage) {
-  REQUIRE(Real("wk4/pyl-example.wk4", "Book.wk4"));
+  REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
   Write(folder_ / "plain.txt", "hello");
   Outcome japanese =
       Run({"convert", "Book.wk4", "plain.txt"}, fs::path(SHEETMILL_CLI), "ja_JP.UTF-8");
@@ -304,8 +311,8 @@ TEST_F(CommandLine, SpeaksTheSystemsLanguage) {
 
 TEST_F(CommandLine, InfoPagesAndDetect) {
   REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
-  Real("123/opf-testLotus123-lotusftp.123", "Data.123");
-  Real("wk1/pyl-example.wk1", "Old.wk1");
+  REQUIRE(Real("123/opf-testLotus123-lotusftp.123", "Data.123"));
+  Real("wk1/sheetjs-CRLFR9.WK1", "Old.wk1");
   Write(folder_ / "plain.txt", "hello");
 
   Outcome info = Run({"info", "Book.wk4"});

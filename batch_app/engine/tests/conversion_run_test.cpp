@@ -6,6 +6,7 @@
 #include "sheetmill/engine/conversion_run.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/text.h"
+#include "sheetmill_fixtures/real_files.h"
 
 namespace {
 
@@ -210,7 +211,9 @@ namespace {
 TEST(RealRun, ConvertsRealFilesIntoTheOutputFolder) {
   fs::path wk4 = engine_test::CorpusFile("wk4/sheetjs-CRLFR9.WK4");
   fs::path lotus123 = engine_test::CorpusFile("123/opf-testLotus123-lotusftp.123");
-  if (wk4.empty() || lotus123.empty()) GTEST_SKIP() << "corpus missing";
+  ASSERT_FALSE(wk4.empty());
+  if (lotus123.empty())
+    GTEST_SKIP() << fixtures::MissingRealLotusFiles({"123/opf-testLotus123-lotusftp.123"});
   SetMessageLanguage(kLanguageEnglish);
   ScratchFolder folder;
   FileList list;

@@ -9,6 +9,7 @@
 
 #include "sheetmill/engine/extraction_routines.h"
 #include "sheetmill/hostlayer.h"
+#include "sheetmill_fixtures/real_files.h"
 
 namespace engine_test {
 namespace {
@@ -172,8 +173,7 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& content) {
 }
 
 fs::path CorpusFile(const std::string& relative) {
-  fs::path path = fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / relative;
-  return fs::exists(path) ? path : fs::path();
+  return fixtures::RealLotusFile(relative);
 }
 
 }  // namespace engine_test

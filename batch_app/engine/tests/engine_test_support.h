@@ -75,6 +75,8 @@ class ScratchFolder {
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& content);
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& content);
-fs::path CorpusFile(const std::string& relative);  // empty when the corpus is missing
+// A real Lotus file ("wk4/..."); empty when it is one kept out of the repository and the wider
+// collection is not there.
+fs::path CorpusFile(const std::string& relative);
 
 }  // namespace engine_test

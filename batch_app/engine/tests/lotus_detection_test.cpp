@@ -6,6 +6,7 @@
 #include "sheetmill/engine/text.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace {
@@ -31,12 +32,17 @@ TEST(IsLotusFile, RealFilesOfEachFormat) {
       {"wks/sheetjs-crlfq9.wks", "Lotus 1-2-3 V1", false},
       {"fm3/sheetjs-CRLFR9.FM3", "Lotus 1-2-3 Format File", false},
   };
+  std::vector<std::string> missing;
   for (const Case& c : cases) {
     auto path = CorpusFile(c.file);
-    if (path.empty()) GTEST_SKIP() << "corpus file missing: " << c.file;
+    if (path.empty()) {
+      missing.push_back(c.file);
+      continue;
+    }
     EXPECT_EQ(IsLotusFile(path), c.accepted) << c.file;
     EXPECT_EQ(DetectFileFormat(path).name, c.format) << c.file;
   }
+  if (!missing.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles(missing);
 }
 
 TEST(IsLotusFile, TheContentDecidesNotTheName) {

@@ -12,6 +12,7 @@
 
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "ui_test_support.h"
 #include "window_messages.h"
 #include "windowkit/list_view.h"
@@ -33,7 +34,6 @@ windowkit::Notification Command(const char* name, QPoint point = {}) {
 class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveCorpus()) GTEST_SKIP() << "the Lotus corpus is missing";
     program.InstallBuiltSkins();
     window = program.OpenMainWindow();
   }
@@ -49,8 +49,11 @@ class DialogsTest : public ::testing::Test {
 };
 
 TEST_F(DialogsTest, FileInformationShowsTheDocumentsProperties) {
+  const std::string lotusFtp = "wk4/opf-testLotus123-lotusftp.wk4";
+  if (fixtures::RealLotusFile(lotusFtp).empty())
+    GTEST_SKIP() << fixtures::MissingRealLotusFiles({lotusFtp});
   AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
-  AddFile("lotus/wk4/opf-testLotus123-lotusftp.wk4");
+  AddFile(("lotus/" + lotusFtp).c_str());
   struct Case {
     int row;
     const char* field;
@@ -73,7 +76,7 @@ TEST_F(DialogsTest, FileInformationShowsTheDocumentsProperties) {
 }
 
 TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
-  AddFile("lotus/wk4/pyl-example.wk4");
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   List()->SelectRow(0);
   window->Notify(Command("menu_Decrypt"));
   EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kNoNeedToDecrypt});
@@ -95,7 +98,7 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
 }
 
 TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
-  AddFile("lotus/wk4/pyl-example.wk4");
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   window->Notify(Command("menu_Language"));
   QWidget* dialog = TopLevel("LanguageChoose");
   ASSERT_NE(dialog, nullptr);
@@ -148,7 +151,7 @@ TEST_F(DialogsTest, HelpOpensTheManualOfTheLanguage) {
 
 // Opened near the bottom-right corner, the menu opens up and to the left, inside the work area.
 TEST_F(DialogsTest, ListMenuStaysInsideTheWorkAreaAndSendsItsCommand) {
-  AddFile("lotus/wk4/pyl-example.wk4");
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   window->Notify(Command("menu", area.bottomRight() - QPoint(2, 2)));
   QWidget* menu = TopLevel("ListMenuWnd");
@@ -161,7 +164,7 @@ TEST_F(DialogsTest, ListMenuStaysInsideTheWorkAreaAndSendsItsCommand) {
 }
 
 TEST_F(DialogsTest, EscapeClosesAMenuWithoutACommand) {
-  AddFile("lotus/wk4/pyl-example.wk4");
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   Click(*window, "menubtn");
   QWidget* menu = TopLevel("SysMenuWnd");
   ASSERT_NE(menu, nullptr);

@@ -39,7 +39,6 @@ std::string ReadAll(const fs::path& path) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveCorpus()) GTEST_SKIP() << "the Lotus corpus is missing";
     window = program.OpenMainWindow();
   }
 
@@ -58,11 +57,11 @@ class MainWindowTest : public ::testing::Test {
 
   // Three real Lotus files, a text file and a sub-folder with one more Lotus file.
   fs::path MakeSourceFolder(const fs::path& folder) {
-    program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+    program.CopyPlainWk4(folder);
     program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", folder);
     program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", folder);
     program.WriteText(folder / "notes.txt", "not a spreadsheet");
-    program.CopyCorpusFile("lotus/wk4/lotos-02-A1-FILLED-FIRST.WK4", folder / "inner");
+    program.CopyPlainWk4(folder / "inner");
     return folder;
   }
 
@@ -102,7 +101,7 @@ TEST_F(MainWindowTest, FolderChoiceSetsThePathAndTheSameFolderTurnsOnTheTimeSuff
   Choose(window.get(), "cmbFolderSet", 3);
   EXPECT_EQ(Text("edOutPath"), "Specified folder");
   program.dialogs.files.push_back(
-      Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in")));
+      Q(program.CopyPlainWk4(program.root() / "in")));
   Click(*window, "btnAddFile");
   Click(*window, "btnExcute");
   EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kOutputPathEmpty});
@@ -120,16 +119,16 @@ TEST_F(MainWindowTest, StartChecksTheListBeforeRunning) {
 }
 
 TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
-  fs::path lotus = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in");
+  fs::path lotus = program.CopyPlainWk4(program.root() / "in");
   fs::path renamed =
       program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "in", "Report.xyz");
-  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/lotos-00-BASIC-FORMULA.WK1",
+  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/sheetjs-CRLFR9.WK1",
                                         program.root() / "in", "Book.123");
   program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(wk1), QString()};
   for (int press = 0; press < 5; ++press)
     Click(*window, "btnAddFile");
 
-  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"pyl-example.wk4", "Report.xyz"}));
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"example.wk4", "Report.xyz"}));
   EXPECT_EQ(ColumnTexts(*window, 1), (std::vector<QString>{"Unencrypted", "Unencrypted"}));
   EXPECT_EQ(ColumnTexts(*window, 2),
             (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
@@ -142,7 +141,7 @@ TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
   std::vector<QString> names = ColumnTexts(*window, 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names,
-            (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
+            (std::vector<QString>{"example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
   EXPECT_TRUE(program.messages.Texts().empty());
   EXPECT_TRUE(Button("btnExcute")->isEnabled());
   EXPECT_TRUE(Button("btnRemoveAll")->isEnabled());
@@ -157,14 +156,14 @@ TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
 
 TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
   fs::path folder = program.root() / "dropped";
-  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  program.CopyPlainWk4(folder);
   fs::path first = program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", program.root() / "a");
   fs::path second = program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "b");
   Drop(window.get(), {folder, first, second});
   window->WaitForAdding();
 
   EXPECT_EQ(ColumnTexts(*window, 0),
-            (std::vector<QString>{"pyl-example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
+            (std::vector<QString>{"example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
   // A dropped file that is no Lotus file, when nothing else was added, is refused with a box.
   program.WriteText(program.root() / "notes.txt", "text");
   Drop(window.get(), {program.root() / "notes.txt"});
@@ -173,9 +172,9 @@ TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
 }
 
 TEST_F(MainWindowTest, HeaderClicksSortBothWaysWithFoldersBreakingTies) {
-  fs::path c = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "C", "b.wk4");
-  fs::path d = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "D", "b.wk4");
-  fs::path a = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "E", "a.wk4");
+  fs::path c = program.CopyPlainWk4(program.root() / "C", "b.wk4");
+  fs::path d = program.CopyPlainWk4(program.root() / "D", "b.wk4");
+  fs::path a = program.CopyPlainWk4(program.root() / "E", "a.wk4");
   program.dialogs.files = {Q(d), Q(a), Q(c)};
   for (int press = 0; press < 3; ++press)
     Click(*window, "btnAddFile");
@@ -201,7 +200,7 @@ TEST_F(MainWindowTest, MovesAndRemovalsFollowTheSelection) {
   std::vector<QString> names = {"1.wk4", "2.wk4", "3.wk4"};
   for (const QString& name : names) {
     program.dialogs.files.push_back(
-        Q(program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, name.toStdString())));
+        Q(program.CopyPlainWk4(folder, name.toStdString())));
     Click(*window, "btnAddFile");
   }
   List()->SelectRow(2);
@@ -265,12 +264,12 @@ TEST_F(MainWindowTest, CloseKeepsTheChoicesOnlyWithAnOutputFolder) {
 // A run over real files into Documents: an existing target is replaced only after OK.
 TEST_F(MainWindowTest, RunAsksBeforeReplacingAndConvertsTheRest) {
   fs::path folder = program.root() / "in";
-  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  program.CopyPlainWk4(folder);
   program.CopyCorpusFile("lotus/123/sheetjs-CRLFR9.123", folder);
   AddFolder(folder);
   Choose(window.get(), "cmbFolderSet", 2);
   Choose(window.get(), "ComboUI2", 4);  // English, ISO-8859-1
-  program.WriteText(program.documents() / "pyl-example.txt", "older");
+  program.WriteText(program.documents() / "example.txt", "older");
   program.WriteText(program.documents() / "sheetjs-CRLFR9.txt", "older");
   program.messages.Answer({MessageAnswer::kCancel, MessageAnswer::kOk});
 
@@ -282,7 +281,7 @@ TEST_F(MainWindowTest, RunAsksBeforeReplacingAndConvertsTheRest) {
 
   EXPECT_EQ(program.messages.Count(M::kOverwriteQuestion), 2u);
   EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
-  std::vector<std::string> contents = {ReadAll(program.documents() / "pyl-example.txt"),
+  std::vector<std::string> contents = {ReadAll(program.documents() / "example.txt"),
                                        ReadAll(program.documents() / "sheetjs-CRLFR9.txt")};
   EXPECT_EQ(std::count(contents.begin(), contents.end(), "older"), 1);
   EXPECT_TRUE(Button("btnAddFile")->isEnabled());
@@ -293,7 +292,7 @@ TEST_F(MainWindowTest, RunAsksBeforeReplacingAndConvertsTheRest) {
 
 TEST_F(MainWindowTest, TimeSuffixNamesTargetsWithoutAsking) {
   fs::path folder = program.root() / "in";
-  program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder);
+  program.CopyPlainWk4(folder);
   AddFolder(folder);
   Choose(window.get(), "cmbFolderSet", 0);  // beside the sources, with the time suffix
   Choose(window.get(), "ComboUI2", 0);
@@ -304,7 +303,7 @@ TEST_F(MainWindowTest, TimeSuffixNamesTargetsWithoutAsking) {
   bool suffixed = false;
   for (const auto& entry : fs::directory_iterator(folder)) {
     std::string name = entry.path().filename().string();
-    suffixed |= name.starts_with("pyl-example_") && name.ends_with(".txt") && name.size() == 31;
+    suffixed |= name.starts_with("example_") && name.ends_with(".txt") && name.size() == 27;
   }
   EXPECT_TRUE(suffixed);
 }
@@ -314,7 +313,7 @@ TEST_F(MainWindowTest, TimeSuffixNamesTargetsWithoutAsking) {
 TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
   fs::path folder = program.root() / "in";
   for (const char* name : {"1.wk4", "2.wk4", "3.wk4", "4.wk4", "5.wk4"}) {
-    program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, name);
+    program.CopyPlainWk4(folder, name);
   }
   program.dialogs.folders.push_back(Q(folder));
   Click(*window, "btnAddFolder");
@@ -358,7 +357,7 @@ TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
 // wrong, shows "Failed!" and the run goes on with the next file.
 TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
   fs::path folder = program.root() / "in";
-  fs::path gone = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", folder, "gone.wk4");
+  fs::path gone = program.CopyPlainWk4(folder, "gone.wk4");
   program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", folder, "kept.wk4");
   AddFolder(folder);
   ClickHeader(*window, 0);  // kept, gone
@@ -384,7 +383,7 @@ TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {
-  fs::path lotus = program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in");
+  fs::path lotus = program.CopyPlainWk4(program.root() / "in");
   program.dialogs.files.push_back(Q(lotus));
   Click(*window, "btnAddFile");
   windowkit::Notification activate = Command("itemactivate");

@@ -114,9 +114,8 @@ TEST_F(OutputOptionsTest, SavedPasswordsComeBackUntilTheNextRun) {
   EXPECT_FALSE(Button(dialog, "OpUP")->isChecked());
   ClickIn(dialog, "btnclose");
 
-  if (!HaveCorpus()) GTEST_SKIP() << "the Lotus corpus is missing";
   program.dialogs.files.push_back(QString::fromStdString(
-      program.CopyCorpusFile("lotus/wk4/pyl-example.wk4", program.root() / "in").string()));
+      program.CopyPlainWk4(program.root() / "in").string()));
   Click(*window, "btnAddFile");
   Choose(window.get(), "cmbFolderSet", 2);
   Click(*window, "btnExcute");

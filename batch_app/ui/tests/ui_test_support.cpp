@@ -13,6 +13,7 @@
 
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "windowkit/list_view.h"
 #include "windowkit/resources.h"
 
@@ -124,18 +125,19 @@ std::unique_ptr<ui::VantorKestWnd> ProgramFixture::OpenMainWindow(UiLanguage lan
   return window;
 }
 
-bool HaveCorpus() {
-  return fs::is_directory(fs::path(SHEETMILL_CORPUS_DIR) / "lotus");
-}
-
 fs::path ProgramFixture::CopyCorpusFile(const std::string& relative, const fs::path& folder,
                                         const std::string& newName) {
-  fs::path source = fs::path(SHEETMILL_CORPUS_DIR) / relative;
-  if (!fs::exists(source)) return {};
+  const std::string lotus = "lotus/";
+  fs::path source = fixtures::RealLotusFile(relative.substr(lotus.size()));
+  if (source.empty()) return {};
   fs::create_directories(folder);
   fs::path target = folder / (newName.empty() ? source.filename().string() : newName);
   fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   return target;
+}
+
+fs::path ProgramFixture::CopyPlainWk4(const fs::path& folder, const std::string& newName) {
+  return CopyCorpusFile("lotus/wk4/sheetjs-CRLFR9.WK4", folder, newName);
 }
 
 void ProgramFixture::WriteText(const fs::path& path, const std::string& text) {

@@ -78,9 +78,12 @@ class ProgramFixture {
   std::unique_ptr<sheetmill::ui::VantorKestWnd> OpenMainWindow(
       sheetmill::UiLanguage language = sheetmill::UiLanguage::kEnglish);
 
-  // Copies a real file of the corpus into a folder (created); empty when the corpus is missing.
+  // Copies a real Lotus file ("lotus/wk4/...") into a folder (created); empty when the file is
+  // one of those kept out of the repository and the wider collection is not there.
   fs::path CopyCorpusFile(const std::string& relative, const fs::path& folder,
                           const std::string& newName = {});
+  // A plain real WK4 worksheet that travels with the repository, for tests that need any one.
+  fs::path CopyPlainWk4(const fs::path& folder, const std::string& newName = "example.wk4");
   void WriteText(const fs::path& path, const std::string& text);
   // Puts the skin archives and manuals of the build beside the test's program.
   void InstallBuiltSkins();
@@ -93,8 +96,6 @@ class ProgramFixture {
   fs::path root_;
   sheetmill::ScopedMessageService messageScope_;
 };
-
-bool HaveCorpus();
 
 // Presses a control of a window with the mouse, as a user would.
 void Click(sheetmill::ui::VantorKestWnd& window, const char* name);

@@ -8,9 +8,7 @@
 namespace pixelsieve::testing {
 
 std::filesystem::path CorpusDir() {
-  const std::filesystem::path dir = SHEETMILL_CORPUS_DIR;
-  std::error_code error;
-  return std::filesystem::is_directory(dir, error) ? dir : std::filesystem::path();
+  return SHEETMILL_TEST_DATA_DIR;
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {

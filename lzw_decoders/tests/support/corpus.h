@@ -9,7 +9,7 @@
 
 namespace pixelsieve::testing {
 
-// The corpus folder, or an empty path when it is not there.
+// The folder of real files that travels with the repository (tests/data).
 std::filesystem::path CorpusDir();
 
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);

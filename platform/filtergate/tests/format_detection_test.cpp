@@ -10,6 +10,7 @@
 #include "sheetmill/filtergate.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace {
@@ -92,8 +93,6 @@ TEST_F(DetectionTest, MissingFilesFoldersPipesAndBadArguments) {
 
 // The version words of the real files, as other programs wrote them.
 TEST(RealFileDetection, EveryCorpusFileGetsItsFormat) {
-  fs::path corpus = fs::path(SHEETMILL_CORPUS_DIR) / "lotus";
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   struct Folder {
     const char* name;
     const char* format;
@@ -105,18 +104,18 @@ TEST(RealFileDetection, EveryCorpusFileGetsItsFormat) {
       {"fm3", "Lotus 1-2-3 Format File", 1},
   };
   for (const auto& folder : folders) {
-    for (const auto& entry : fs::directory_iterator(corpus / folder.name)) {
-      Expected found = Detect(entry.path().string());
-      EXPECT_EQ(found.status, 0) << entry.path();
-      EXPECT_EQ(found.name, folder.format) << entry.path();
-      EXPECT_EQ(found.unreadable, folder.unreadable) << entry.path();
+    for (const fs::path& file : fixtures::RealLotusFiles({folder.name})) {
+      Expected found = Detect(file.string());
+      EXPECT_EQ(found.status, 0) << file;
+      EXPECT_EQ(found.name, folder.format) << file;
+      EXPECT_EQ(found.unreadable, folder.unreadable) << file;
     }
   }
-  for (const auto& entry : fs::directory_iterator(corpus / "123")) {
-    Expected found = Detect(entry.path().string());
-    bool is97 = entry.path().filename().string().find("lotusftp") != std::string::npos;
+  for (const fs::path& file : fixtures::RealLotusFiles({"123"})) {
+    Expected found = Detect(file.string());
+    bool is97 = file.filename().string().find("lotusftp") != std::string::npos;
     EXPECT_EQ(found.name, is97 ? "Lotus 1-2-3 97/98" : "Lotus 1-2-3 Millennium Edition")
-        << entry.path();
+        << file;
     EXPECT_EQ(found.unreadable, 0);
   }
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 #include "toc_reader.h"
 
@@ -104,25 +105,23 @@ TEST(BentoBuilder, DamageHelpers) {
 // in the files 1-2-3 itself wrote.
 TEST(BentoBuilder, TheReaderAgreesWithRealFiles) {
   namespace fs = std::filesystem;
-  fs::path corpus = fs::path(SHEETMILL_CORPUS_DIR) / "lotus";
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int checked = 0;
   for (const char* folder : {"wk4", "123"}) {
-    for (const auto& entry : fs::directory_iterator(corpus / folder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
+    for (const fs::path& path : RealLotusFiles({folder})) {
+      std::ifstream in(path, std::ios::binary);
       Bytes file{std::istreambuf_iterator<char>(in), {}};
       auto values = ReadContainer(file);
-      ASSERT_TRUE(values) << entry.path();
+      ASSERT_TRUE(values) << path;
       std::string property = std::string(folder) == "wk4" ? "WK3 Property" : "123 Property";
       const FoundValue* sheet = Find(*values, property);
-      ASSERT_NE(sheet, nullptr) << entry.path();
+      ASSERT_NE(sheet, nullptr) << path;
       ASSERT_GE(sheet->data.size(), 4u);
       EXPECT_EQ(sheet->data[0], 0) << "the stream starts with a BOF record";
       EXPECT_EQ(sheet->data[1], 0);
       ++checked;
     }
   }
-  EXPECT_GE(checked, 10);
+  EXPECT_GE(checked, 3);  // the repository's own files at least
 }
 
 }  // namespace
