@@ -1,7 +1,8 @@
+#include "bento_directory.h"
+
 #include <cstring>
 #include <string_view>
 
-#include "filter_context.h"
 #include "lotus_common/bento_toc.h"
 #include "lotus_common/name_table.h"
 #include "properties.h"
@@ -68,8 +69,8 @@ class DirectoryVisitor : public lotus::TocVisitor {
     if (!type || !property) return kStatusOk;
     std::string_view typeName(type), propertyName(property);
     if (propertyMode_ && typeName == kDocInfoType && propertyName.starts_with(kDocInfoPrefix)) {
-      return ReadDocInfoValue(context_, properties_, file, segment.offset, segment.length,
-                              propertyName.substr(kDocInfoPrefix.size()));
+      return StoreDocInfoValue(context_, properties_, file, segment,
+                               propertyName.substr(kDocInfoPrefix.size()));
     }
     if (typeName == kStreamType && propertyName == kStreamProperty) {
       return AddStreamSegment(context_, segment);

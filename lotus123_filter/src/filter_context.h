@@ -9,38 +9,16 @@
 #include <cstdint>
 
 #include "format_map.h"
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/output_sink.h"
+#include "lotus_common/record_types.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
 
 namespace gridquill {
 
 // Records the filter acts on; every other type is read and ignored.
-enum RecordType : uint16_t {
-  kBof = 0,
-  kEncrypted = 2,
-  kErrCell = 20,
-  kNaCell = 21,
-  kLabel = 22,
-  kStringCell = 26,
-  kPackedNumber = 37,
-  kFormulaString = 38,
-  kNumberCell = 39,
-  kFormulaCell = 40,
-  kBlockBegin = 260,
-  kBlockEnd = 261,
-  kNestIn = 262,
-  kNestOut = 263,
-  kTextChunk = 269,
-  kSheetName = 516,
-  kSheetFormats = 658,
-  kCellFormats = 659,
-  kTextBox = 912,
-  kPrintText = 1025,
-  kFmtRun = 2048,
-  kFmtCode = 2049,
-  kFmtId = 2050,
-  kFmtRef = 2051,
-};
+using enum lotus::lotus123::RecordType;
 
 inline constexpr uint32_t kPrintBlockId = 0x01420800;
 inline constexpr uint32_t kSheetDataId = 0x01320400;
@@ -96,8 +74,10 @@ struct FilterContext {
   char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
   ConverterSettings converterSettings = {};  // the same for every piece but the first
   int targetCharsetId = -1;                  // Commbase's number for the target, once asked
+  int8_t asciiKept[2] = {-1, -1};  // per source (locale, Latin-1): target keeps ASCII; -1 unknown
   int stream = 0;
   bool streaming = false;
+  lotus::OutputSink sink;  // the output file or stream, behind a gather buffer
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
   CbLog* log = nullptr;
 
@@ -168,31 +148,12 @@ inline bool LoopGuardTrips(FilterContext& context) {
   return true;
 }
 
-// --- Container ----------------------------------------------------------------------------------
-
-// Walks the table of contents: collects the worksheet segments and, in property mode, hands the
-// document-information values to the property reader.
-int LoadBentoDirectory(CbFile* source, FilterContext& context, DocProperties* properties,
-                       bool propertyMode);
-
-// --- Record stream ------------------------------------------------------------------------------
-
-// Puts the reader at the first byte of the worksheet stream.
-void RewindStream(FilterContext& context);
-size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count);
-// 0, -1 at the end of the stream or on a short read, 3002 for a body longer than 8264 bytes.
-int ReadRecord(FilterContext& context);
-// As ReadRecord; NESTIN and NESTOUT only change the depth and are never returned.
-int NextRecord(FilterContext& context);
-int CollectSheetName(FilterContext& context);
-
 // Little-endian fields of the current body; bytes behind the body read as 0.
 inline uint16_t BodyU16(const FilterContext& context, size_t at) {
-  return uint16_t(context.body[at] | context.body[at + 1] << 8);
+  return lotus::U16At(context.body + at);
 }
 inline uint32_t BodyU32(const FilterContext& context, size_t at) {
-  return uint32_t(context.body[at]) | uint32_t(context.body[at + 1]) << 8 |
-         uint32_t(context.body[at + 2]) << 16 | uint32_t(context.body[at + 3]) << 24;
+  return lotus::U32At(context.body + at);
 }
 
 }  // namespace gridquill

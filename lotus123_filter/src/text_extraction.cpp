@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "bento_directory.h"
 #include "extraction.h"
 #include "format_map.h"
 #include "number_format.h"
+#include "record_reader.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 
@@ -39,7 +41,7 @@ int WriteBodyText(FilterContext& context, size_t from) {
   return WriteText(context, text, length);
 }
 
-int WriteFormattedNumber(FilterContext& context, uint32_t code, double value) {
+int WriteFormattedNumber(FilterContext& context, uint32_t code, const Number& value) {
   char text[kNumberTextSize];
   FormatNumber(context.fileVersion, context.localeCode, code, value, text);
   size_t length = std::strlen(text);
@@ -64,8 +66,10 @@ int WriteNumberCell(FilterContext& context) {
   return WriteFormattedNumber(context, code, value);
 }
 
-// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit.
-double UnpackNumber(uint32_t packed) {
+// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit. It is
+// printed from its decimal digits; the repeated products give the value the format rules
+// compare and count with.
+Number UnpackNumber(uint32_t packed) {
   double value = double(packed >> 6);
   if (packed & 0x20) value = -value;
   int exponent = int(packed & 0x0F);
@@ -74,7 +78,8 @@ double UnpackNumber(uint32_t packed) {
     value *= 10.0;
   for (int i = 0; i > exponent; --i)
     value *= 0.1;
-  return value;
+  int64_t mantissa = int64_t(packed >> 6);
+  return Number::Decimal(packed & 0x20 ? -mantissa : mantissa, exponent, value);
 }
 
 int WriteSheetHeading(FilterContext& context, int sheet) {
@@ -211,6 +216,7 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
   if (target.streaming) {
     context.stream = target.stream;
     context.streaming = true;
+    context.sink.toStream(target.stream);
   } else {
     context.outputPath = target.path;
     context.output = target.path ? FileOpen(target.path, "wb") : nullptr;
@@ -218,6 +224,7 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
       CloseFilterContext(context);
       return kStatusTargetCantCreate;
     }
+    context.sink.toFile(context.output);
   }
   status = LoadBentoDirectory(context.source, context, nullptr, false);
   if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;
@@ -275,10 +282,14 @@ PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
   return end;
 }
 
-int PassStatus(const PassEnd& end, int closeStatus) {
+int PassStatus(const PassEnd& end) {
   if (end.loopGuard) return kStatusMaxLoopCount;
-  if (end.handlerStatus != kStatusOk) return end.handlerStatus == -1 ? 0 : end.handlerStatus;
-  return closeStatus;
+  return end.handlerStatus == -1 ? kStatusOk : end.handlerStatus;
+}
+
+int FinishCall(FilterContext& context, int status) {
+  int closed = CloseFilterContext(context);
+  return status == kStatusOk ? closed : status;
 }
 
 int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
@@ -287,13 +298,8 @@ int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOption
   int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
   if (status != kStatusOk) return status;
   status = RunFirstPass(context);
-  if (status != kStatusOk) {
-    CloseFilterContext(context);
-    return status;
-  }
-  PassEnd end = RunSecondPass(context, HandleTextRecord);
-  int closeStatus = CloseFilterContext(context);
-  return PassStatus(end, target.streaming ? kStatusOk : closeStatus);
+  if (status == kStatusOk) status = PassStatus(RunSecondPass(context, HandleTextRecord));
+  return FinishCall(context, status);
 }
 
 }  // namespace gridquill

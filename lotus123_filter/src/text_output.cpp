@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lotus_common/latin_table.h"
+#include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
 #include "sheetmill/status.h"
 
@@ -79,8 +80,25 @@ struct Decoder {
   uint8_t group = 0;
   int status = kStatusOk;
 
+  // Quoted text loses the line feeds of its source; an in-cell line break keeps its own.
   void append(uint8_t byte) {
+    if (byte == '\n' && quotesPiece()) return;
+    keep(byte);
+  }
+  void keep(uint8_t byte) {
     if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
+  }
+  bool quotesPiece() const {
+    return context.pieceKind == kPieceText && !(context.options->flags & kFlagUnquoted);
+  }
+  bool appendLineBreak() {
+    if (!leaveGroup()) return false;
+    if (context.options->flags & kFlagUnquoted) {
+      keep(' ');
+    } else {
+      keep('\r'), keep('\n');
+    }
+    return true;
   }
   // Characters of the single-byte groups were mapped to Latin-1; those of the double-byte
   // groups keep their bytes, which are in the locale's encoding like plain text.
@@ -107,6 +125,9 @@ int DecodeCharacter(Decoder& decoder, const uint8_t* text, int length, int at) {
   int left = length - at - 1;  // bytes after this one
   FilterContext& context = decoder.context;
   if (byte == 0x00) return 0;
+  if (lotus::StartsWithInCellLineBreak(text + at, size_t(length - at))) {
+    return decoder.appendLineBreak() ? int(lotus::kInCellLineBreakSize) : 0;
+  }
   if (byte <= 0x0F && byte != 0x09 && byte != 0x0A && byte != 0x0D) {
     if (left < 1 || !decoder.enterGroup(byte)) return 0;
     decoder.append(kLotusToLatin[text[at + 1]]);
@@ -183,10 +204,7 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
 
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
   if (context.options->flags & kFlagUnquoted) return;
-  int kept = 0;  // line feeds go first, so that the expansion below only grows the piece
-  for (int i = 0; i < length; ++i) {
-    if (bytes[i] != '\n') bytes[kept++] = bytes[i];
-  }
+  int kept = length;
   size_t quoted = 2;
   for (int i = 0; i < kept; ++i)
     quoted += bytes[i] == '"' ? 2 : 1;
@@ -204,17 +222,17 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
   length = int(quoted);
 }
 
-int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
-  ConverterSettings settings = SettingsFor(context);
-  const LocaleCharset& source = code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
+namespace {
+
+// One run of the converter from the source character set into context.converterOutput;
+// the bytes it produced, or -1 when the converter refuses the encodings.
+int64_t RunConverter(FilterContext& context, const ConverterSettings& settings,
+                     const LocaleCharset& source, const uint8_t* bytes, int length) {
   ConverterJob job{};
-  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) {
+  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0 ||
+      ConverterSetSource(&job, &source.source, source.name) != 0) {
     ConverterClose(&job);
-    return kStatusOtherError;
-  }
-  if (ConverterSetSource(&job, &source.source, source.name) != 0) {
-    ConverterClose(&job);
-    return kStatusOtherError;
+    return -1;
   }
   job.input = bytes;
   job.inputLength = uint32_t(std::max(length, 0));
@@ -223,22 +241,54 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   job.capacity = uint32_t(kConversionCapacity);
   // A piece that does not fit whole keeps the whole characters that did.
   ConverterRun(&job);
-  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
-  size_t produced = std::min<size_t>(job.outputLength, kConversionCapacity);
-  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput, produced,
-                                            context.targetCharsetId, context.options->byteOrder));
   ConverterClose(&job);
+  return int64_t(std::min<size_t>(job.outputLength, kConversionCapacity));
+}
+
+// Whether the target spells ASCII from this source as ASCII; found once per call and source
+// by converting every such byte.
+bool TargetKeepsAscii(FilterContext& context, bool latin1) {
+  int8_t& kept = context.asciiKept[latin1 ? 1 : 0];
+  if (kept < 0) {
+    uint8_t probe[lotus::kAsciiProbeSize];
+    lotus::FillAsciiProbe(probe);
+    ConverterSettings settings = context.converterSettings;
+    settings.firstChunk = 0;
+    const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
+    int64_t produced = RunConverter(context, settings, source, probe, int(sizeof probe));
+    kept = produced == int64_t(sizeof probe) &&
+           std::memcmp(context.converterOutput, probe, sizeof probe) == 0;
+  }
+  return kept == 1;
+}
+
+}  // namespace
+
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
+  bool latin1 = code == kLatin1;
+  // After the first conversion (which may open the output with a byte-order mark), ASCII a
+  // target keeps as it is needs no converter: most pieces are numbers and separators.
+  if ((context.flags & kConverterUsed) && length >= 0 &&
+      lotus::IsPlainAscii(bytes, size_t(length)) && TargetKeepsAscii(context, latin1)) {
+    std::memcpy(context.conversion, bytes, size_t(length));
+    context.convertedLength = length;
+    return kStatusOk;
+  }
+  ConverterSettings settings = SettingsFor(context);
+  const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
+  int64_t produced = RunConverter(context, settings, source, bytes, length);
+  if (produced < 0) return kStatusOtherError;
+  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
+  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput,
+                                            size_t(produced), context.targetCharsetId,
+                                            context.options->byteOrder));
   return kStatusOk;
 }
 
 namespace {
 
 int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
-  if (count == 0) return kStatusOk;
-  if (context.streaming) {
-    return StreamWrite(context.stream, uint32_t(count), bytes) == -1 ? kStatusCantWrite : kStatusOk;
-  }
-  return FileWrite(bytes, 1, count, context.output) == count ? kStatusOk : kStatusCantWrite;
+  return context.sink.write(bytes, count);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lotus_common/latin_table.h"
+#include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
 #include "sheetmill/status.h"
 
@@ -60,6 +61,13 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quo
       put(byte);
     } else if (IsLineControl(byte)) {
       put(byte);
+    } else if (lotus::StartsWithInCellLineBreak(in + i, length - i)) {
+      if (quoteOff) {
+        put(' ');
+      } else {
+        put('\r'), put('\n');
+      }
+      i += lotus::kInCellLineBreakSize - 1;
     } else if (byte < 0x10) {  // a character of group 1: one byte follows
       if (++i < length) put(kLotusToLatin[in[i]]);
     } else if (byte < 0x18) {  // a double-byte character: its two bytes follow as they are
@@ -130,48 +138,17 @@ int Convert(FilterContext& context, bool firstChunk) {
   return kStatusOk;
 }
 
-bool IsPlainAscii(const uint8_t* bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t byte = bytes[i];
-    if ((byte < 0x20 || byte > 0x7E) && !IsLineControl(byte)) return false;
-  }
-  return true;
-}
 
 // Most chunks (separators, line breaks, numbers, plain labels) are ASCII. When the target spells
 // ASCII as ASCII, such a chunk converts to itself, and the converter can be skipped for it. One
 // conversion of every such character settles this per call.
 bool TargetKeepsAscii(FilterContext& context) {
-  size_t length = 0;
-  for (int byte = 0x20; byte <= 0x7E; ++byte)
-    context.text[length++] = uint8_t(byte);
-  for (uint8_t control : {'\t', '\n', '\r'})
-    context.text[length++] = control;
+  lotus::FillAsciiProbe(context.text);
+  size_t length = lotus::kAsciiProbeSize;
   context.textLength = length;
   if (Convert(context, false) != kStatusOk) return false;
   return context.convertedLength == length &&
          std::memcmp(context.converted, context.text, length) == 0;
-}
-
-int Deliver(FilterContext& context, const uint8_t* bytes, size_t length) {
-  if (length == 0) return kStatusOk;
-  if (context.streaming) {
-    return StreamWrite(context.stream, uint32_t(length), bytes) == -1 ? kStatusCantWrite
-                                                                      : kStatusOk;
-  }
-  return FileWrite(bytes, 1, length, context.target) == length ? kStatusOk : kStatusCantWrite;
-}
-
-// Chunks are small (a separator, a number), so they are gathered and handed on in blocks.
-int Emit(FilterContext& context, const uint8_t* bytes, size_t length) {
-  if (context.outputUsed + length > kOutputBufferSize) {
-    int status = FlushOutput(context);
-    if (status != kStatusOk) return status;
-    if (length > kOutputBufferSize) return Deliver(context, bytes, length);
-  }
-  std::memcpy(context.output + context.outputUsed, bytes, length);
-  context.outputUsed += length;
-  return kStatusOk;
 }
 
 }  // namespace
@@ -180,10 +157,10 @@ int OpenWriter(FilterContext& context) {
   context.text = static_cast<uint8_t*>(MemAlloc(kScratchSize));
   context.converted = static_cast<uint8_t*>(MemAlloc(kConvertedBufferSize));
   context.conversionInput = static_cast<uint8_t*>(MemAlloc(kScratchSize));
-  context.output = static_cast<uint8_t*>(MemAlloc(kOutputBufferSize));
-  if (!context.text || !context.converted || !context.conversionInput || !context.output) {
+  if (!context.text || !context.converted || !context.conversionInput || !context.sink.allocate()) {
     return kStatusNoMemory;
   }
+  if (context.streaming) context.sink.toStream(context.stream);
   context.log.allocated("\nlpTextBuf", kScratchSize);
   context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
@@ -198,14 +175,8 @@ void CloseWriter(FilterContext& context) {
   MemFree(context.text);
   MemFree(context.converted);
   MemFree(context.conversionInput);
-  MemFree(context.output);
-  context.text = context.converted = context.conversionInput = context.output = nullptr;
-}
-
-int FlushOutput(FilterContext& context) {
-  int status = Deliver(context, context.output, context.outputUsed);
-  context.outputUsed = 0;
-  return status;
+  context.sink.release();
+  context.text = context.converted = context.conversionInput = nullptr;
 }
 
 int ConvertChunk(FilterContext& context, bool quoteOff) {
@@ -217,7 +188,8 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
   }
   bool first = !context.firstChunkConverted;
   context.firstChunkConverted = true;
-  if (!first && context.asciiPassesThrough && IsPlainAscii(context.text, context.textLength)) {
+  if (!first && context.asciiPassesThrough &&
+      lotus::IsPlainAscii(context.text, context.textLength)) {
     std::memcpy(context.converted, context.text, context.textLength);
     context.convertedLength = context.textLength;
     return kStatusOk;
@@ -238,7 +210,7 @@ int WriteChunk(FilterContext& context) {
   }
   context.totalWritten += length;
   if (length > 0) {
-    int written = Emit(context, context.converted, length);
+    int written = context.sink.write(context.converted, length);
     if (written != kStatusOk) status = written;
   }
   context.written = true;

@@ -9,6 +9,7 @@
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/allocation_failure.h"
 #include "sheetmill_fixtures/real_files.h"
 
 namespace ledgerline_test {
@@ -16,22 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Call>
-void FailEachAllocation(Call call) {
-  for (size_t n = 1;; ++n) {
-    long before = CommbaseLiveBlocks();
-    CommbaseFailAllocation(n);
-    int status = call();
-    bool reached = CommbaseAllocationCount() >= n;
-    CommbaseFailAllocation(0);
-    EXPECT_EQ(CommbaseLiveBlocks(), before) << "allocation " << n;
-    if (!reached) {
-      EXPECT_EQ(status, 0) << "no failure injected";
-      return;
-    }
-    ASSERT_EQ(status, sheetmill::kStatusNoMemory) << "allocation " << n;
-  }
-}
+using fixtures::FailEachAllocation;
 
 // One file that travels with the repository and a larger one from the wider collection.
 class AllocationFailure : public ::testing::TestWithParam<const char*> {
