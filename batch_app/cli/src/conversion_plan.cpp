@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <ctime>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/status.h"
@@ -32,6 +34,17 @@ struct Argument {
   std::vector<Inspection> inspections;  // one per file, filled in parallel
 };
 
+// The extensions Lotus programs give their worksheets and workbooks.
+bool HasLotusName(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view lotus : {".wk1", ".wk3", ".wk4", ".wks", ".wku", ".wkz", ".123", ".12m"}) {
+    if (extension == lotus) return true;
+  }
+  return false;
+}
+
 Argument ListArgument(const fs::path& path) {
   Argument argument{path, Argument::Kind::kFile, {}, {}};
   std::error_code error;
@@ -43,7 +56,10 @@ Argument ListArgument(const fs::path& path) {
   argument.kind = Argument::Kind::kFolder;
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
-    if (it->is_regular_file(typeError)) argument.files.push_back(it->path());
+    bool regular = it->is_regular_file(typeError);
+    // An entry whose kind cannot be found (a symbolic link that loops or leads nowhere) is
+    // still listed when its name is a Lotus name: it gets its line like any other.
+    if (regular || (typeError && HasLotusName(it->path()))) argument.files.push_back(it->path());
   }
   if (error) argument.kind = Argument::Kind::kUnlistable;
   // The paths differ only in their last part, so comparing them as strings gives the order of
@@ -110,7 +126,7 @@ class Planner {
   }
 
   void Fail(const fs::path& source, std::string_view reason) {
-    console_.Result(FormatMessageUtf8(MessageId::kCliFailed, {source.string(), reason}));
+    console_.Result(FormatMessageUtf8(MessageId::kCliFailed, {Shown(source), reason}));
     ++plan_.failed;
   }
 
@@ -133,15 +149,16 @@ class Planner {
     }
   }
 
-  // A folder's files that are not Lotus files at all are passed over without a word.
+  // A folder's files that are not Lotus files at all are passed over without a word; one that
+  // bears a Lotus name gets its line even when it cannot be read or recognised.
   void AddFile(Inspection& inspection, bool fromFolder) {
     const DetectedFormat& format = inspection.format;
     const fs::path& source = inspection.planned.source;
     if (format.status != kStatusOk) {
-      if (fromFolder) return;
+      if (fromFolder && !HasLotusName(source)) return;
       return Fail(source, format.status == kStatusCantDetectFile
                               ? LoadMessageUtf8(MessageId::kCliNotLotus)
-                              : LoadMessageUtf8(StatusMessage(format.status)));
+                              : FailureReason(FailureFacts{format.status, 0, source, {}}));
     }
     if (!format.readable) {
       return Fail(source, FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}));
@@ -171,23 +188,24 @@ class Planner {
 
   // Whether the file goes ahead: its target must be its own and any existing file there may
   // only be replaced with consent.
-  bool MayGoAhead(const Inspection& inspection) {
-    const PlannedFile& planned = inspection.planned;
+  bool MayGoAhead(Inspection& inspection) {
+    PlannedFile& planned = inspection.planned;
+    planned.replace = settings_.existing == ExistingTargets::kOverwrite;
     if (!claimed_.insert(ClaimKey(planned.target)).second) {
-      Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {planned.target.string()}));
+      Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {Shown(planned.target)}));
       return false;
     }
-    if (!inspection.targetExists) return true;
+    if (!inspection.targetExists) return true;  // one that appears meanwhile is refused then
     std::error_code error;
     if (fs::equivalent(planned.source, planned.target, error)) {
       Fail(planned.source, LoadMessageUtf8(MessageId::kTargetIsSource));
       return false;
     }
-    return MayReplace(planned);
+    return planned.replace = MayReplace(planned);
   }
 
   bool MayReplace(const PlannedFile& planned) {
-    std::string target = planned.target.string();
+    std::string target = Shown(planned.target);
     switch (settings_.existing) {
       case ExistingTargets::kOverwrite:
         return true;
@@ -204,7 +222,7 @@ class Planner {
         break;
     }
     console_.Result(
-        FormatMessageUtf8(MessageId::kCliSkippedExisting, {planned.source.string(), target}));
+        FormatMessageUtf8(MessageId::kCliSkippedExisting, {Shown(planned.source), target}));
     ++plan_.skipped;
     return false;
   }

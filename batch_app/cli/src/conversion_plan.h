@@ -20,6 +20,7 @@ struct PlannedFile {
   fs::path source;
   fs::path target;
   std::string outputName;  // the time-suffixed name, or empty
+  bool replace = false;    // an existing target may be replaced (asked for, or consented to)
 };
 
 struct Plan {

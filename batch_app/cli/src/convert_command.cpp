@@ -1,15 +1,17 @@
 #include "convert_command.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <thread>
 
 #include "conversion_plan.h"
 #include "sheetmill/engine/extraction_routines.h"
+#include "sheetmill/engine/failure_reasons.h"
+#include "sheetmill/engine/file_conversion.h"
 #include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/target_file.h"
 #include "sheetmill/engine/text.h"
 #include "sheetmill/status.h"
 
@@ -38,20 +40,11 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
   return parameters;
 }
 
-// The text is written beside the target under a name of its own and takes the target's name
-// only when it is complete, so that a failure never leaves half a file or spoils an old one.
-fs::path PartialPathOf(const fs::path& target) {
-  static const std::string process = std::to_string(::getpid());
-  static std::atomic<unsigned> counter{0};
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(process).append("-");
-  name.append(std::to_string(counter++)).append(".part");
-  return target.parent_path() / name;
-}
-
 struct Counts {
   std::atomic<size_t> converted{0};
+  std::atomic<size_t> empty{0};
   std::atomic<size_t> failed{0};
+  std::atomic<size_t> skipped{0};
   std::atomic<size_t> done{0};
 };
 
@@ -77,7 +70,7 @@ class Converter {
   void Work() {
     for (size_t i = next_++; i < files_.size(); i = next_++) {
       ConvertOne(files_[i]);
-      console_.Progress(++counts.done, files_.size(), files_[i].source.filename().string());
+      console_.Progress(++counts.done, files_.size(), Shown(files_[i].source.filename()));
     }
   }
 
@@ -86,40 +79,52 @@ class Converter {
     parameters.outputFolder = OutputFolderOf(settings_, file.source).string();
     parameters.outputName = file.outputName;
     parameters.nameGiven = !file.outputName.empty();
-    auto job = std::make_unique<ConversionJob>();
-    int status = FillJob(parameters, file.source, *job);
-    fs::path partial = PartialPathOf(file.target);
-    job->targetPath = partial.string();
-    if (status == kStatusOk) status = RunRoutine(parameters.operation, job.get());
-    Finish(file, partial, status);
+    PublishChoices choices{file.replace, settings_.fsync};
+    Finish(file, ConvertFile(parameters, file.source, file.target, choices));
   }
 
-  void Finish(const PlannedFile& file, const fs::path& partial, int status) {
-    std::error_code error;
-    bool keep = status == kStatusOk || status == kStatusOutputBudgetReached;
-    bool written = keep;
-    if (keep) {
-      // A conversion that found no text leaves no file: then there is nothing to rename.
-      fs::rename(partial, file.target, error);
-      if (error == std::errc::no_such_file_or_directory) {
-        written = false;
-      } else if (error) {
-        status = kStatusCantWrite;
-      }
+  void Finish(const PlannedFile& file, const FileResult& result) {
+    std::string source = Shown(file.source), target = Shown(file.target);
+    switch (result.outcome) {
+      case FileOutcome::kConverted:
+        return Report(FormatMessageUtf8(MessageId::kCliConverted, {source, target}),
+                      counts.converted);
+      case FileOutcome::kCutAtBudget:
+        return Report(FormatMessageUtf8(MessageId::kCliPartialBudget, {source, target}),
+                      counts.converted);
+      case FileOutcome::kEmpty:
+        return Report(OlderKept(FormatMessageUtf8(MessageId::kCliEmpty, {source}), result, target),
+                      counts.empty);
+      case FileOutcome::kTargetExists:
+        return TargetAppeared(source, target);
+      case FileOutcome::kFailed:
+        break;
     }
-    if (status != kStatusOk && status != kStatusOutputBudgetReached) {
-      fs::remove(partial, error);
-      return Report(MessageId::kCliFailed,
-                    {file.source.string(), LoadMessageUtf8(StatusMessage(status))}, false);
-    }
-    if (!written) return Report(MessageId::kCliNoText, {file.source.string()}, true);
-    MessageId line = status == kStatusOk ? MessageId::kCliConverted : MessageId::kCliPartialBudget;
-    Report(line, {file.source.string(), file.target.string()}, true);
+    FailureFacts facts{result.status, result.systemError, file.source, file.target};
+    std::string reason = settings_.verbose ? FailureReasonWithStatus(facts) : FailureReason(facts);
+    Report(OlderKept(FormatMessageUtf8(MessageId::kCliFailed, {source, reason}), result, target),
+           counts.failed);
   }
 
-  void Report(MessageId id, std::initializer_list<std::string_view> arguments, bool converted) {
-    console_.Result(FormatMessageUtf8(id, arguments));
-    ++(converted ? counts.converted : counts.failed);
+  // A target that appeared while the file converted is treated as one that was there before.
+  void TargetAppeared(const std::string& source, const std::string& target) {
+    if (settings_.existing == ExistingTargets::kSkip) {
+      return Report(FormatMessageUtf8(MessageId::kCliSkippedExisting, {source, target}),
+                    counts.skipped);
+    }
+    std::string reason = FormatMessageUtf8(MessageId::kCliRefusedExisting, {target});
+    Report(FormatMessageUtf8(MessageId::kCliFailed, {source, reason}), counts.failed);
+  }
+
+  static std::string OlderKept(std::string line, const FileResult& result,
+                               const std::string& target) {
+    if (!result.olderKept) return line;
+    return FormatMessageUtf8(MessageId::kCliOlderKept, {line, target});
+  }
+
+  void Report(const std::string& line, std::atomic<size_t>& count) {
+    console_.Result(line);
+    ++count;
   }
 
   const ConvertSettings& settings_;
@@ -129,12 +134,22 @@ class Converter {
   std::atomic<size_t> next_{0};
 };
 
+// Temporary files that runs killed in these folders left behind are removed, once per folder.
+void RemoveStaleTemporaries(const std::vector<PlannedFile>& files) {
+  std::set<fs::path> folders;
+  for (const PlannedFile& file : files)
+    folders.insert(file.target.parent_path().empty() ? fs::path(".") : file.target.parent_path());
+  for (const fs::path& folder : folders)
+    sheetmill::RemoveStaleTemporaries(folder);
+}
+
 bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
   if (settings.outputFolder.empty()) return true;
   std::error_code error;
   fs::create_directories(settings.outputFolder, error);
   if (!error && fs::is_directory(settings.outputFolder, error)) return true;
-  console.Message(FormatMessageUtf8(MessageId::kCliCantCreateFolder, {settings.outputFolder}));
+  console.Message(
+      FormatMessageUtf8(MessageId::kCliCantCreateFolder, {Shown(settings.outputFolder)}));
   return false;
 }
 
@@ -144,12 +159,15 @@ int RunConvert(const ConvertSettings& settings, Console& console) {
   if (!MakeOutputFolder(settings, console)) return 1;
   RunParameters base = BaseParameters(settings);
   Plan plan = MakePlan(settings, base, console);
+  RemoveStaleTemporaries(plan.files);
   Converter converter(settings, base, console, plan.files);
   converter.Run(std::max(1, settings.jobs));
-  size_t failed = plan.failed + converter.counts.failed;
-  console.Message(FormatMessageUtf8(MessageId::kCliSummary,
-                                    {std::to_string(converter.counts.converted.load()),
-                                     std::to_string(failed), std::to_string(plan.skipped)}));
+  const Counts& counts = converter.counts;
+  size_t failed = plan.failed + counts.failed;
+  console.Message(FormatMessageUtf8(
+      MessageId::kCliSummary,
+      {std::to_string(counts.converted.load()), std::to_string(counts.empty.load()),
+       std::to_string(failed), std::to_string(plan.skipped + counts.skipped)}));
   return failed == 0 ? 0 : 1;
 }
 
