@@ -150,12 +150,13 @@ class Planner {
   }
 
   // A folder's files that are not Lotus files at all are passed over without a word; one that
-  // bears a Lotus name gets its line even when it cannot be read or recognised.
+  // bears a Lotus name, or starts like one, gets its line even when it cannot be read.
   void AddFile(Inspection& inspection, bool fromFolder) {
     const DetectedFormat& format = inspection.format;
     const fs::path& source = inspection.planned.source;
     if (format.status != kStatusOk) {
-      if (fromFolder && !HasLotusName(source)) return;
+      bool lotusContent = format.status == kStatusInvalidLotusFile;
+      if (fromFolder && !lotusContent && !HasLotusName(source)) return;
       return Fail(source, format.status == kStatusCantDetectFile
                               ? LoadMessageUtf8(MessageId::kCliNotLotus)
                               : FailureReason(FailureFacts{format.status, 0, source, {}}));

@@ -411,6 +411,13 @@ TEST_F(CommandLine, FailuresSayWhatIsWrongAndTheStatusUnderVerbose) {
   EXPECT_EQ(plain.exitStatus, 1);
   EXPECT_NE(plain.out.find("failed: Cut.wk4: the file is damaged\n"), std::string::npos)
       << plain.out;
+  // A workbook cut short has lost its container: damaged, not of a format nobody reads.
+  fixtures::Lotus123Stream workbook;
+  workbook.bof().label(fixtures::Cell("A1"), "text").eof();
+  Write(folder_ / "Cut.123", AsString(fixtures::Lotus123File(workbook.bytes())).substr(0, 60));
+  EXPECT_NE(Run({"convert", "Cut.123"}).out.find("failed: Cut.123: the file is damaged\n"),
+            std::string::npos);
+  EXPECT_EQ(Run({"detect", "Cut.123"}).out, "Cut.123: the file is damaged\n");
   Outcome verbose = Run({"-v", "convert", "Cut.wk4"});
   EXPECT_NE(verbose.out.find("failed: Cut.wk4: the file is damaged [status 3002: "),
             std::string::npos)

@@ -18,7 +18,7 @@ bool Exists(const fs::path& target) {
 }
 
 FileResult Failed(int status, int systemError = 0) {
-  return FileResult{FileOutcome::kFailed, status, systemError, false};
+  return FileResult{FileOutcome::kFailed, status, systemError, false, 0};
 }
 
 // The filter's status together with any write that failed on the way: a failure the filter
@@ -32,12 +32,17 @@ FileResult RunConversion(const RunParameters& parameters, const fs::path& source
   job->shownTargetPath = target.string();
   FileTakeWriteError();
   status = RunRoutine(parameters.operation, job.get());
+  FileResult result{FileOutcome::kConverted, status, 0, false, status};
   if (int writeError = FileTakeWriteError(); writeError != 0) {
-    return Failed(kStatusCantWrite, writeError);
+    result.outcome = FileOutcome::kFailed;
+    result.status = kStatusCantWrite;
+    result.systemError = writeError;
+  } else if (status == kStatusOutputBudgetReached) {
+    result.outcome = FileOutcome::kCutAtBudget;
+  } else if (status != kStatusOk) {
+    result.outcome = FileOutcome::kFailed;
   }
-  if (status == kStatusOutputBudgetReached) return {FileOutcome::kCutAtBudget, status, 0, false};
-  if (status != kStatusOk) return Failed(status);
-  return {FileOutcome::kConverted, status, 0, false};
+  return result;
 }
 
 }  // namespace
@@ -56,9 +61,13 @@ FileResult ConvertFile(const RunParameters& parameters, const fs::path& source,
     case Publication::kPublished:
       return result;
     case Publication::kEmpty:
-      return {FileOutcome::kEmpty, result.status, 0, Exists(target)};
+      result.outcome = FileOutcome::kEmpty;
+      result.olderKept = Exists(target);
+      return result;
     case Publication::kExists:
-      return {FileOutcome::kTargetExists, result.status, 0, true};
+      result.outcome = FileOutcome::kTargetExists;
+      result.olderKept = true;
+      return result;
     case Publication::kFailed:
       break;
   }

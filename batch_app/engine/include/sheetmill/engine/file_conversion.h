@@ -23,6 +23,7 @@ struct FileResult {
   int status = 0;          // the filter's status, or the write's (23, 24) when that failed
   int systemError = 0;     // the errno of a failed create, write, flush, close or publication
   bool olderKept = false;  // an older target stays in place (nothing replaced it)
+  int routineStatus = 0;   // what the extraction routine itself returned; 0 when it did not run
 };
 
 // Converts the source with the parameters' operation into the target.
