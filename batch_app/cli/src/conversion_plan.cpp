@@ -39,7 +39,8 @@ bool HasLotusName(const fs::path& path) {
   std::string extension = path.extension().string();
   for (char& c : extension)
     c = char(std::tolower(static_cast<unsigned char>(c)));
-  for (std::string_view lotus : {".wk1", ".wk3", ".wk4", ".wks", ".wku", ".wkz", ".123", ".12m"}) {
+  for (std::string_view lotus : {".wk1", ".wk3", ".wk4", ".wks", ".wkb", ".wku", ".wkz", ".123",
+                                 ".12m", ".fm3", ".fmt", ".wrk", ".wr1"}) {
     if (extension == lotus) return true;
   }
   return false;
