@@ -101,13 +101,25 @@ int RenameWithoutReplacing(const std::string& from, const fs::path& to) {
   return 0;
 }
 
+// The target's name as the temporary name starts: cut short enough (and never inside a UTF-8
+// character) that the whole name stays within the 255 bytes a folder entry may have.
+std::string TemporaryStem(const fs::path& target) {
+  constexpr size_t kLongest = 200;
+  std::string name = target.filename().string();
+  if (name.size() <= kLongest) return name;
+  size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;
+  return name.substr(0, cut);
+}
+
 }  // namespace
 
 fs::path TemporaryPathOf(const fs::path& target) {
   static const std::string process = std::to_string(::getpid());
   static std::atomic<unsigned> counter{0};
   std::string name = ".";
-  name.append(target.filename().string()).append(".").append(process).append("-");
+  name.append(TemporaryStem(target)).append(".").append(process).append("-");
   name.append(std::to_string(counter++)).append(".part");
   return FolderOf(target) / name;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,22 @@ TEST(TargetFiles, PublishWithoutReplacingUnlessAllowed) {
       EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"Book.txt"});
     }
   }
+}
+
+// A target whose name is as long as a folder entry may be still gets a temporary name that fits.
+TEST(TargetFiles, TheLongestNamesPublishToo) {
+  ScratchFolder folder;
+  std::string longest(251, 'x');
+  for (size_t at = 190; at + 2 <= longest.size(); at += 2)
+    longest.replace(at, 2, "\xC3\xA4");  // two-byte characters across the place of the cut
+  fs::path target = folder / (longest + ".txt");
+  TargetFile file;
+  ASSERT_EQ(file.Create(target, TemporaryKind::kNamed), 0);
+  WriteFile(file.WritePath(), std::string("text"));
+  int error = -1;
+  EXPECT_EQ(file.Publish({.replace = true, .durable = false}, error), Publication::kPublished)
+      << std::strerror(error);
+  EXPECT_EQ(ReadFile(target), "text");
 }
 
 TEST(TargetFiles, StaleTemporariesOfEndedRunsAreRemoved) {
