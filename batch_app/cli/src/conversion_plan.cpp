@@ -58,9 +58,10 @@ Argument ListArgument(const fs::path& path) {
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
     bool regular = it->is_regular_file(typeError);
-    // An entry whose kind cannot be found (a symbolic link that loops or leads nowhere) is
-    // still listed when its name is a Lotus name: it gets its line like any other.
-    if (regular || (typeError && HasLotusName(it->path()))) argument.files.push_back(it->path());
+    bool folder = !regular && it->is_directory(typeError);
+    // Entries that are neither files nor folders (pipes, devices, symbolic links that loop or
+    // lead nowhere) are still listed when they bear a Lotus name: they get their line too.
+    if (regular || (!folder && HasLotusName(it->path()))) argument.files.push_back(it->path());
   }
   if (error) argument.kind = Argument::Kind::kUnlistable;
   // The paths differ only in their last part, so comparing them as strings gives the order of

@@ -1,6 +1,7 @@
 // The command line end to end: the built program run on real files and fixtures, its exit
 // status, its lines and the files it leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -443,10 +444,12 @@ TEST_F(CommandLine, EveryLotusNamedFileOfAFolderIsCounted) {
   Write(folder_ / "in/notes.txt", "passed over");
   fs::create_symlink("loop.123", folder_ / "in/loop.123");
   fs::create_symlink("nowhere", folder_ / "in/dangling.wk4");
+  ASSERT_EQ(::mkfifo((folder_ / "in/pipe.wk4").c_str(), 0600), 0);
+  fs::create_directories(folder_ / "in/folder.wk4");
   Outcome outcome = Run({"convert", "-o", "out", "in"});
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(Lines(outcome.out).size(), 4u) << outcome.out;
-  EXPECT_NE(outcome.err.find("1 converted, 0 empty, 3 failed, 0 skipped"), std::string::npos)
+  EXPECT_EQ(Lines(outcome.out).size(), 5u) << outcome.out;
+  EXPECT_NE(outcome.err.find("1 converted, 0 empty, 4 failed, 0 skipped"), std::string::npos)
       << outcome.err;
   EXPECT_EQ(outcome.out.find("notes"), std::string::npos);
 }
