@@ -73,8 +73,9 @@ Argument ListArgument(const fs::path& path) {
 
 class Planner {
  public:
-  Planner(const ConvertSettings& settings, const RunParameters& base, Console& console)
-      : settings_(settings), base_(base), console_(console) {}
+  Planner(const ConvertSettings& settings, const RunParameters& base, Console& console,
+          FileReport& report)
+      : settings_(settings), base_(base), console_(console), report_(report) {}
 
   Plan Run() {
     std::vector<Argument> arguments;
@@ -127,9 +128,9 @@ class Planner {
     return found;
   }
 
-  void Fail(const fs::path& source, std::string_view reason) {
-    console_.Result(FormatMessageUtf8(MessageId::kCliFailed, {Shown(source), reason}));
-    ++plan_.failed;
+  void Fail(const fs::path& source, std::string_view reason, int status = 0) {
+    report_.Add(FileLine{FileKind::kFailed, source, {}, std::string(reason), status, false});
+    ++reported_;
   }
 
   void Decide(Argument& argument) {
@@ -143,10 +144,10 @@ class Planner {
       case Argument::Kind::kFolder:
         break;
     }
-    size_t before = plan_.files.size() + plan_.failed + plan_.skipped;
+    size_t before = plan_.files.size() + reported_;
     for (auto& inspection : argument.inspections)
       AddFile(inspection, /*fromFolder=*/true);
-    if (plan_.files.size() + plan_.failed + plan_.skipped == before) {
+    if (plan_.files.size() + reported_ == before) {
       Fail(argument.path, LoadMessageUtf8(MessageId::kCliNoLotusInFolder));
     }
   }
@@ -159,9 +160,12 @@ class Planner {
     if (format.status != kStatusOk) {
       bool lotusContent = format.status == kStatusInvalidLotusFile;
       if (fromFolder && !lotusContent && !HasLotusName(source)) return;
-      return Fail(source, format.status == kStatusCantDetectFile
-                              ? LoadMessageUtf8(MessageId::kCliNotLotus)
-                              : FailureReason(FailureFacts{format.status, 0, source, {}}));
+      FailureFacts facts{format.status, 0, source, {}};
+      std::string reason = format.status == kStatusCantDetectFile
+                               ? LoadMessageUtf8(MessageId::kCliNotLotus)
+                           : settings_.verbose ? FailureReasonWithStatus(facts)
+                                               : FailureReason(facts);
+      return Fail(source, reason, format.status);
     }
     if (!format.readable) {
       return Fail(source, FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}));
@@ -224,15 +228,16 @@ class Planner {
         }
         break;
     }
-    console_.Result(
-        FormatMessageUtf8(MessageId::kCliSkippedExisting, {Shown(planned.source), target}));
-    ++plan_.skipped;
+    report_.Add(FileLine{FileKind::kSkipped, planned.source, planned.target, {}, 0, false});
+    ++reported_;
     return false;
   }
 
   const ConvertSettings& settings_;
   const RunParameters& base_;
   Console& console_;
+  FileReport& report_;
+  size_t reported_ = 0;  // files refused or skipped so far
   Plan plan_;
   std::unordered_set<std::string> claimed_;
   std::unordered_map<std::string, fs::path> canonicalFolders_;  // by the folder as spelled
@@ -246,8 +251,9 @@ fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source)
   return folder.empty() ? fs::path(".") : folder;
 }
 
-Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console) {
-  return Planner(settings, base, console).Run();
+Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console,
+              FileReport& report) {
+  return Planner(settings, base, console, report).Run();
 }
 
 }  // namespace sheetmill::cli

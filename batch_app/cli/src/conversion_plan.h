@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "convert_command.h"
+#include "file_report.h"
 #include "sheetmill/engine/conversion_job.h"
 
 namespace sheetmill::cli {
@@ -25,13 +26,12 @@ struct PlannedFile {
 
 struct Plan {
   std::vector<PlannedFile> files;
-  size_t failed = 0;
-  size_t skipped = 0;
 };
 
 // Files named on the command line come as they are; folders give their Lotus files (not those
-// of sub-folders), sorted by name. Every refusal is reported on the console as it is found.
-Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console);
+// of sub-folders), sorted by name. Every refusal and skip is reported as it is found.
+Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console,
+              FileReport& report);
 
 // The folder a source's text goes to.
 fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source);

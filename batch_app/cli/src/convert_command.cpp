@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "conversion_plan.h"
+#include "file_report.h"
 #include "sheetmill/engine/extraction_routines.h"
 #include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/file_conversion.h"
@@ -40,19 +41,11 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
   return parameters;
 }
 
-struct Counts {
-  std::atomic<size_t> converted{0};
-  std::atomic<size_t> empty{0};
-  std::atomic<size_t> failed{0};
-  std::atomic<size_t> skipped{0};
-  std::atomic<size_t> done{0};
-};
-
 class Converter {
  public:
   Converter(const ConvertSettings& settings, const RunParameters& base, Console& console,
-            const std::vector<PlannedFile>& files)
-      : settings_(settings), base_(base), console_(console), files_(files) {}
+            FileReport& report, const std::vector<PlannedFile>& files)
+      : settings_(settings), base_(base), console_(console), report_(report), files_(files) {}
 
   void Run(int jobs) {
     std::vector<std::thread> workers;
@@ -64,13 +57,11 @@ class Converter {
     console_.EndProgress();
   }
 
-  Counts counts;
-
  private:
   void Work() {
     for (size_t i = next_++; i < files_.size(); i = next_++) {
       ConvertOne(files_[i]);
-      console_.Progress(++counts.done, files_.size(), Shown(files_[i].source.filename()));
+      console_.Progress(++done_, files_.size(), Shown(files_[i].source.filename()));
     }
   }
 
@@ -80,58 +71,50 @@ class Converter {
     parameters.outputName = file.outputName;
     parameters.nameGiven = !file.outputName.empty();
     PublishChoices choices{file.replace, settings_.fsync};
-    Finish(file, ConvertFile(parameters, file.source, file.target, choices));
+    report_.Add(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)));
   }
 
-  void Finish(const PlannedFile& file, const FileResult& result) {
-    std::string source = Shown(file.source), target = Shown(file.target);
+  FileLine LineOf(const PlannedFile& file, const FileResult& result) const {
+    FileLine line{FileKind::kFailed, file.source, file.target, {}, 0, result.olderKept};
     switch (result.outcome) {
       case FileOutcome::kConverted:
-        return Report(FormatMessageUtf8(MessageId::kCliConverted, {source, target}),
-                      counts.converted);
+        line.kind = FileKind::kConverted;
+        return line;
       case FileOutcome::kCutAtBudget:
-        return Report(FormatMessageUtf8(MessageId::kCliPartialBudget, {source, target}),
-                      counts.converted);
+        line.kind = FileKind::kCutAtBudget;
+        return line;
       case FileOutcome::kEmpty:
-        return Report(OlderKept(FormatMessageUtf8(MessageId::kCliEmpty, {source}), result, target),
-                      counts.empty);
+        line.kind = FileKind::kEmpty;
+        return line;
       case FileOutcome::kTargetExists:
-        return TargetAppeared(source, target);
+        return TargetAppeared(line);
       case FileOutcome::kFailed:
         break;
     }
     FailureFacts facts{result.status, result.systemError, file.source, file.target};
-    std::string reason = settings_.verbose ? FailureReasonWithStatus(facts) : FailureReason(facts);
-    Report(OlderKept(FormatMessageUtf8(MessageId::kCliFailed, {source, reason}), result, target),
-           counts.failed);
+    line.reason = settings_.verbose ? FailureReasonWithStatus(facts) : FailureReason(facts);
+    line.status = result.status;
+    return line;
   }
 
   // A target that appeared while the file converted is treated as one that was there before.
-  void TargetAppeared(const std::string& source, const std::string& target) {
+  FileLine TargetAppeared(FileLine line) const {
+    line.olderKept = false;  // the refusal names the target already
     if (settings_.existing == ExistingTargets::kSkip) {
-      return Report(FormatMessageUtf8(MessageId::kCliSkippedExisting, {source, target}),
-                    counts.skipped);
+      line.kind = FileKind::kSkipped;
+    } else {
+      line.reason = FormatMessageUtf8(MessageId::kCliRefusedExisting, {Shown(line.target)});
     }
-    std::string reason = FormatMessageUtf8(MessageId::kCliRefusedExisting, {target});
-    Report(FormatMessageUtf8(MessageId::kCliFailed, {source, reason}), counts.failed);
-  }
-
-  static std::string OlderKept(std::string line, const FileResult& result,
-                               const std::string& target) {
-    if (!result.olderKept) return line;
-    return FormatMessageUtf8(MessageId::kCliOlderKept, {line, target});
-  }
-
-  void Report(const std::string& line, std::atomic<size_t>& count) {
-    console_.Result(line);
-    ++count;
+    return line;
   }
 
   const ConvertSettings& settings_;
   const RunParameters& base_;
   Console& console_;
+  FileReport& report_;
   const std::vector<PlannedFile>& files_;
   std::atomic<size_t> next_{0};
+  std::atomic<size_t> done_{0};
 };
 
 // Temporary files that runs killed in these folders left behind are removed, once per folder.
@@ -158,17 +141,12 @@ bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
 int RunConvert(const ConvertSettings& settings, Console& console) {
   if (!MakeOutputFolder(settings, console)) return 1;
   RunParameters base = BaseParameters(settings);
-  Plan plan = MakePlan(settings, base, console);
+  FileReport report(console, settings.json);
+  Plan plan = MakePlan(settings, base, console, report);
   RemoveStaleTemporaries(plan.files);
-  Converter converter(settings, base, console, plan.files);
-  converter.Run(std::max(1, settings.jobs));
-  const Counts& counts = converter.counts;
-  size_t failed = plan.failed + counts.failed;
-  console.Message(FormatMessageUtf8(
-      MessageId::kCliSummary,
-      {std::to_string(counts.converted.load()), std::to_string(counts.empty.load()),
-       std::to_string(failed), std::to_string(plan.skipped + counts.skipped)}));
-  return failed == 0 ? 0 : 1;
+  Converter(settings, base, console, report, plan.files).Run(std::max(1, settings.jobs));
+  report.Finish();
+  return report.AnyFailed() ? 1 : 0;
 }
 
 }  // namespace sheetmill::cli

@@ -101,6 +101,9 @@ void AddConvertCommand(CLI::App& app, Commands& c) {
       "Leave existing text files alone and skip their sources "
       "(without either option: ask on a terminal, refuse otherwise)");
   overwrite->excludes(skip);
+  convert->add_flag(
+      "--json", s.json,
+      "Print each file's outcome (converted, empty, failed, skipped) as a JSON array");
   convert->add_flag("--fsync", s.fsync,
                     "Make each text file durable on the disk before it takes its name (slower)");
   convert->add_option("-j,--jobs", s.jobs, "Convert this many files at a time")

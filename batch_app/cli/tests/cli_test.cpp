@@ -454,6 +454,25 @@ TEST_F(CommandLine, EveryLotusNamedFileOfAFolderIsCounted) {
   EXPECT_EQ(outcome.out.find("notes"), std::string::npos);
 }
 
+TEST_F(CommandLine, JsonGivesEveryFilesOutcome) {
+  fs::create_directories(folder_ / "in");
+  Write(folder_ / "in/a.wk4", LongWorksheet());
+  Write(folder_ / "in/b.wk4",
+        AsString(fixtures::Wk4File(fixtures::Wk4Stream().bof().eof().eof().bytes())));
+  Write(folder_ / "in/c.wk4", LongWorksheet().substr(0, 3000));
+  fs::create_directories(folder_ / "out");
+  Write(folder_ / "out/b.txt", "old text");
+  Outcome outcome = Run({"convert", "--json", "--overwrite", "-o", "out", "in"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.out,
+            "[{\"file\": \"in/a.wk4\", \"outcome\": \"converted\", \"target\": \"out/a.txt\"},\n"
+            " {\"file\": \"in/b.wk4\", \"outcome\": \"empty\", \"target\": \"out/b.txt\", "
+            "\"olderTargetKept\": true},\n"
+            " {\"file\": \"in/c.wk4\", \"outcome\": \"failed\", \"target\": \"out/c.txt\", "
+            "\"reason\": \"the file is damaged\", \"status\": 3002}]\n");
+  EXPECT_NE(outcome.err.find("1 converted, 1 empty, 1 failed, 0 skipped"), std::string::npos);
+}
+
 // Temporary files that a killed run left behind are removed by the next run into the folder;
 // those of a live process are left alone.
 TEST_F(CommandLine, TheNextRunRemovesTheTemporariesOfAKilledOne) {
