@@ -24,24 +24,22 @@ namespace fs = std::filesystem;
 constexpr size_t kTemporarySlots = 256;
 std::array<std::atomic<char*>, kTemporarySlots> temporaries{};
 
-void Remember(const std::string& path) {
+// Returns the slot that holds the path, or -1 when none was free (a signal may then leave this
+// one for a later run to remove).
+int Remember(const std::string& path) {
   char* copy = ::strdup(path.c_str());
-  if (!copy) return;
-  for (auto& slot : temporaries) {
+  if (!copy) return -1;
+  for (size_t slot = 0; slot < temporaries.size(); ++slot) {
     char* empty = nullptr;
-    if (slot.compare_exchange_strong(empty, copy)) return;
+    if (temporaries[slot].compare_exchange_strong(empty, copy)) return int(slot);
   }
-  std::free(copy);  // more temporaries than slots: a signal may leave this one for a later run
+  std::free(copy);
+  return -1;
 }
 
-void Forget(const std::string& path) {
-  for (auto& slot : temporaries) {
-    char* held = slot.load();
-    if (held && path == held && slot.compare_exchange_strong(held, nullptr)) {
-      std::free(held);
-      return;
-    }
-  }
+// Only the thread that remembered a path forgets it, by its slot: no other thread reads it.
+void Forget(int slot) {
+  if (slot >= 0) std::free(temporaries[size_t(slot)].exchange(nullptr));
 }
 
 void RemoveTemporariesAndEnd(int signal) {
@@ -145,17 +143,26 @@ int TargetFile::Create(const fs::path& target, TemporaryKind kind) {
 }
 
 int TargetFile::CreateNamed() {
-  temporaryPath_ = TemporaryPathOf(target_).string();
-  Remember(temporaryPath_);
+  NameTemporary();
   descriptor_ = ::open(temporaryPath_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
   if (descriptor_ < 0) {
     int error = errno;
-    Forget(temporaryPath_);
-    temporaryPath_.clear();
+    DropTemporaryName();
     return error;
   }
   writePath_ = temporaryPath_;
   return 0;
+}
+
+void TargetFile::NameTemporary() {
+  temporaryPath_ = TemporaryPathOf(target_).string();
+  temporarySlot_ = Remember(temporaryPath_);
+}
+
+void TargetFile::DropTemporaryName() {
+  Forget(temporarySlot_);
+  temporarySlot_ = -1;
+  temporaryPath_.clear();
 }
 
 int TargetFile::CloseFile() {
@@ -169,8 +176,7 @@ void TargetFile::Discard() {
   CloseFile();
   if (!temporaryPath_.empty()) {
     ::unlink(temporaryPath_.c_str());
-    Forget(temporaryPath_);
-    temporaryPath_.clear();
+    DropTemporaryName();
   }
   writePath_.clear();
 }
@@ -201,8 +207,7 @@ Publication TargetFile::Publish(const PublishChoices& choices, int& error) {
 // through a named temporary file and a rename over the target.
 Publication TargetFile::PublishUnnamed(const PublishChoices& choices, int& error) {
   if (choices.replace) {
-    temporaryPath_ = TemporaryPathOf(target_).string();
-    Remember(temporaryPath_);
+    NameTemporary();
     if (::linkat(AT_FDCWD, writePath_.c_str(), AT_FDCWD, temporaryPath_.c_str(),
                  AT_SYMLINK_FOLLOW) != 0) {
       error = errno;
@@ -231,8 +236,7 @@ Publication TargetFile::PublishNamed(const PublishChoices& choices, int& error) 
   } else if ((error = RenameWithoutReplacing(temporaryPath_, target_)) != 0) {
     return error == EEXIST ? Publication::kExists : Publication::kFailed;
   }
-  Forget(temporaryPath_);
-  temporaryPath_.clear();
+  DropTemporaryName();
   return Publication::kPublished;
 }
 

@@ -46,6 +46,8 @@ class TargetFile {
 
  private:
   int CreateNamed();
+  void NameTemporary();
+  void DropTemporaryName();
   Publication PublishUnnamed(const PublishChoices& choices, int& error);
   Publication PublishNamed(const PublishChoices& choices, int& error);
   int CloseFile();
@@ -53,6 +55,7 @@ class TargetFile {
   std::filesystem::path target_;
   std::string writePath_;
   std::string temporaryPath_;  // the named temporary file, when there is one
+  int temporarySlot_ = -1;     // where the signal handler finds its name
   int descriptor_ = -1;
 };
 
