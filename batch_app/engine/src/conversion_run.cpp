@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "sheetmill/engine/extraction_routines.h"
+#include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/file_conversion.h"
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/message_service.h"
@@ -191,8 +192,13 @@ bool ConversionRun::ConvertInto(const RunParameters& parameters, const fs::path&
     case FileOutcome::kFailed:
       break;
   }
-  // A failure the routine reported was shown by it; one of the writing alone is shown here.
-  if (result.routineStatus == kStatusOk) ReportStatus(result.status);
+  // A failure the routine reported was shown by it; one of the writing alone is shown here,
+  // with what the user can do about it.
+  if (result.routineStatus == kStatusOk) {
+    FailureFacts facts{result.status, result.systemError, source, target};
+    ShowMessage(nullptr, StatusMessage(result.status), MessageId::kCaptionWrong, MessageStyle::kOk,
+                ToUtf16(FailureReason(facts)));
+  }
   return false;
 }
 

@@ -165,6 +165,7 @@ TEST_F(Run, AFailedWriteKeepsTheOlderFile) {
   EXPECT_EQ(observer.seen.back(), "Book1.123 Failed!");
   EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, StatusMessage(24),
                                              MessageId::kSuccess}));
+  EXPECT_NE(messages.shown[1].text.find(u"the disk holding"), std::u16string::npos);
   EXPECT_EQ(TextFilesOut(), std::vector<std::string>{"Book1.txt"});
 }
 
