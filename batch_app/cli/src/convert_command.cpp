@@ -1,6 +1,8 @@
 #include "convert_command.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -131,8 +133,9 @@ bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
   std::error_code error;
   fs::create_directories(settings.outputFolder, error);
   if (!error && fs::is_directory(settings.outputFolder, error)) return true;
+  std::string why = error ? error.message() : std::strerror(ENOTDIR);
   console.Message(
-      FormatMessageUtf8(MessageId::kCliCantCreateFolder, {Shown(settings.outputFolder)}));
+      FormatMessageUtf8(MessageId::kCliCantCreateFolder, {Shown(settings.outputFolder), why}));
   return false;
 }
 

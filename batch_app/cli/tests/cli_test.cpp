@@ -280,7 +280,8 @@ TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
   Write(folder_ / "taken", "a file, not a folder");
   Outcome outcome = Run({"convert", "-o", "taken/out", "Book.wk4"});
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_NE(outcome.err.find("cannot create the output folder taken/out"), std::string::npos);
+  EXPECT_NE(outcome.err.find("cannot create the output folder taken/out (Not a directory)"),
+            std::string::npos);
 }
 
 TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
