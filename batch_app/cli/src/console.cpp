@@ -9,6 +9,37 @@
 
 namespace sheetmill::cli {
 
+std::string Shown(const std::filesystem::path& path) {
+  const std::string& name = path.native();
+  std::string shown;
+  shown.reserve(name.size());
+  for (unsigned char c : name) {
+    switch (c) {
+      case '\\':
+        shown += "\\\\";
+        break;
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escape[5];
+          std::snprintf(escape, sizeof escape, "\\x%02X", c);
+          shown += escape;
+        } else {
+          shown += char(c);
+        }
+    }
+  }
+  return shown;
+}
+
 Console::Console()
     : interactive_(::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO)),
       progress_(::isatty(STDERR_FILENO)) {}

@@ -3,6 +3,7 @@
 // asked on the terminal. Lines written from several conversion threads never interleave.
 #pragma once
 
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -43,5 +44,9 @@ class ConsoleMessages final : public MessageService {
  private:
   Console& console_;
 };
+
+// A path as a line shows it: control characters (a newline, a tab, an escape) and a backslash
+// are written as escapes, so that one file stays one line and a terminal draws nothing unasked.
+std::string Shown(const std::filesystem::path& path);
 
 }  // namespace sheetmill::cli

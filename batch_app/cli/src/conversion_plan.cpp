@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <ctime>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/status.h"
@@ -32,6 +34,18 @@ struct Argument {
   std::vector<Inspection> inspections;  // one per file, filled in parallel
 };
 
+// The extensions Lotus programs give their worksheets and workbooks.
+bool HasLotusName(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view lotus : {".wk1", ".wk3", ".wk4", ".wks", ".wkb", ".wku", ".wkz", ".123",
+                                 ".12m", ".fm3", ".fmt", ".wrk", ".wr1"}) {
+    if (extension == lotus) return true;
+  }
+  return false;
+}
+
 Argument ListArgument(const fs::path& path) {
   Argument argument{path, Argument::Kind::kFile, {}, {}};
   std::error_code error;
@@ -43,7 +57,11 @@ Argument ListArgument(const fs::path& path) {
   argument.kind = Argument::Kind::kFolder;
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
     std::error_code typeError;
-    if (it->is_regular_file(typeError)) argument.files.push_back(it->path());
+    bool regular = it->is_regular_file(typeError);
+    bool folder = !regular && it->is_directory(typeError);
+    // Entries that are neither files nor folders (pipes, devices, symbolic links that loop or
+    // lead nowhere) are still listed when they bear a Lotus name: they get their line too.
+    if (regular || (!folder && HasLotusName(it->path()))) argument.files.push_back(it->path());
   }
   if (error) argument.kind = Argument::Kind::kUnlistable;
   // The paths differ only in their last part, so comparing them as strings gives the order of
@@ -55,8 +73,9 @@ Argument ListArgument(const fs::path& path) {
 
 class Planner {
  public:
-  Planner(const ConvertSettings& settings, const RunParameters& base, Console& console)
-      : settings_(settings), base_(base), console_(console) {}
+  Planner(const ConvertSettings& settings, const RunParameters& base, Console& console,
+          FileReport& report)
+      : settings_(settings), base_(base), console_(console), report_(report) {}
 
   Plan Run() {
     std::vector<Argument> arguments;
@@ -109,9 +128,9 @@ class Planner {
     return found;
   }
 
-  void Fail(const fs::path& source, std::string_view reason) {
-    console_.Result(FormatMessageUtf8(MessageId::kCliFailed, {source.string(), reason}));
-    ++plan_.failed;
+  void Fail(const fs::path& source, std::string_view reason, int status = 0) {
+    report_.Add(FileLine{FileKind::kFailed, source, {}, std::string(reason), status, false});
+    ++reported_;
   }
 
   void Decide(Argument& argument) {
@@ -125,23 +144,28 @@ class Planner {
       case Argument::Kind::kFolder:
         break;
     }
-    size_t before = plan_.files.size() + plan_.failed + plan_.skipped;
+    size_t before = plan_.files.size() + reported_;
     for (auto& inspection : argument.inspections)
       AddFile(inspection, /*fromFolder=*/true);
-    if (plan_.files.size() + plan_.failed + plan_.skipped == before) {
+    if (plan_.files.size() + reported_ == before) {
       Fail(argument.path, LoadMessageUtf8(MessageId::kCliNoLotusInFolder));
     }
   }
 
-  // A folder's files that are not Lotus files at all are passed over without a word.
+  // A folder's files that are not Lotus files at all are passed over without a word; one that
+  // bears a Lotus name, or starts like one, gets its line even when it cannot be read.
   void AddFile(Inspection& inspection, bool fromFolder) {
     const DetectedFormat& format = inspection.format;
     const fs::path& source = inspection.planned.source;
     if (format.status != kStatusOk) {
-      if (fromFolder) return;
-      return Fail(source, format.status == kStatusCantDetectFile
-                              ? LoadMessageUtf8(MessageId::kCliNotLotus)
-                              : LoadMessageUtf8(StatusMessage(format.status)));
+      bool lotusContent = format.status == kStatusInvalidLotusFile;
+      if (fromFolder && !lotusContent && !HasLotusName(source)) return;
+      FailureFacts facts{format.status, 0, source, {}};
+      std::string reason = format.status == kStatusCantDetectFile
+                               ? LoadMessageUtf8(MessageId::kCliNotLotus)
+                           : settings_.verbose ? FailureReasonWithStatus(facts)
+                                               : FailureReason(facts);
+      return Fail(source, reason, format.status);
     }
     if (!format.readable) {
       return Fail(source, FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}));
@@ -171,23 +195,24 @@ class Planner {
 
   // Whether the file goes ahead: its target must be its own and any existing file there may
   // only be replaced with consent.
-  bool MayGoAhead(const Inspection& inspection) {
-    const PlannedFile& planned = inspection.planned;
+  bool MayGoAhead(Inspection& inspection) {
+    PlannedFile& planned = inspection.planned;
+    planned.replace = settings_.existing == ExistingTargets::kOverwrite;
     if (!claimed_.insert(ClaimKey(planned.target)).second) {
-      Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {planned.target.string()}));
+      Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {Shown(planned.target)}));
       return false;
     }
-    if (!inspection.targetExists) return true;
+    if (!inspection.targetExists) return true;  // one that appears meanwhile is refused then
     std::error_code error;
     if (fs::equivalent(planned.source, planned.target, error)) {
       Fail(planned.source, LoadMessageUtf8(MessageId::kTargetIsSource));
       return false;
     }
-    return MayReplace(planned);
+    return planned.replace = MayReplace(planned);
   }
 
   bool MayReplace(const PlannedFile& planned) {
-    std::string target = planned.target.string();
+    std::string target = Shown(planned.target);
     switch (settings_.existing) {
       case ExistingTargets::kOverwrite:
         return true;
@@ -203,15 +228,16 @@ class Planner {
         }
         break;
     }
-    console_.Result(
-        FormatMessageUtf8(MessageId::kCliSkippedExisting, {planned.source.string(), target}));
-    ++plan_.skipped;
+    report_.Add(FileLine{FileKind::kSkipped, planned.source, planned.target, {}, 0, false});
+    ++reported_;
     return false;
   }
 
   const ConvertSettings& settings_;
   const RunParameters& base_;
   Console& console_;
+  FileReport& report_;
+  size_t reported_ = 0;  // files refused or skipped so far
   Plan plan_;
   std::unordered_set<std::string> claimed_;
   std::unordered_map<std::string, fs::path> canonicalFolders_;  // by the folder as spelled
@@ -225,8 +251,9 @@ fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source)
   return folder.empty() ? fs::path(".") : folder;
 }
 
-Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console) {
-  return Planner(settings, base, console).Run();
+Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console,
+              FileReport& report) {
+  return Planner(settings, base, console, report).Run();
 }
 
 }  // namespace sheetmill::cli

@@ -10,6 +10,7 @@
 
 #include "console.h"
 #include "convert_command.h"
+#include "file_report.h"
 #include "sheetmill/engine/conversion_job.h"
 
 namespace sheetmill::cli {
@@ -20,17 +21,17 @@ struct PlannedFile {
   fs::path source;
   fs::path target;
   std::string outputName;  // the time-suffixed name, or empty
+  bool replace = false;    // an existing target may be replaced (asked for, or consented to)
 };
 
 struct Plan {
   std::vector<PlannedFile> files;
-  size_t failed = 0;
-  size_t skipped = 0;
 };
 
 // Files named on the command line come as they are; folders give their Lotus files (not those
-// of sub-folders), sorted by name. Every refusal is reported on the console as it is found.
-Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console);
+// of sub-folders), sorted by name. Every refusal and skip is reported as it is found.
+Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console,
+              FileReport& report);
 
 // The folder a source's text goes to.
 fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source);

@@ -1,15 +1,20 @@
 #include "convert_command.h"
 
-#include <unistd.h>
-
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <thread>
 
 #include "conversion_plan.h"
+#include "file_report.h"
 #include "sheetmill/engine/extraction_routines.h"
+#include "sheetmill/engine/failure_reasons.h"
+#include "sheetmill/engine/file_conversion.h"
 #include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/target_file.h"
 #include "sheetmill/engine/text.h"
 #include "sheetmill/status.h"
 
@@ -38,28 +43,11 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
   return parameters;
 }
 
-// The text is written beside the target under a name of its own and takes the target's name
-// only when it is complete, so that a failure never leaves half a file or spoils an old one.
-fs::path PartialPathOf(const fs::path& target) {
-  static const std::string process = std::to_string(::getpid());
-  static std::atomic<unsigned> counter{0};
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(process).append("-");
-  name.append(std::to_string(counter++)).append(".part");
-  return target.parent_path() / name;
-}
-
-struct Counts {
-  std::atomic<size_t> converted{0};
-  std::atomic<size_t> failed{0};
-  std::atomic<size_t> done{0};
-};
-
 class Converter {
  public:
   Converter(const ConvertSettings& settings, const RunParameters& base, Console& console,
-            const std::vector<PlannedFile>& files)
-      : settings_(settings), base_(base), console_(console), files_(files) {}
+            FileReport& report, const std::vector<PlannedFile>& files)
+      : settings_(settings), base_(base), console_(console), report_(report), files_(files) {}
 
   void Run(int jobs) {
     std::vector<std::thread> workers;
@@ -71,13 +59,11 @@ class Converter {
     console_.EndProgress();
   }
 
-  Counts counts;
-
  private:
   void Work() {
     for (size_t i = next_++; i < files_.size(); i = next_++) {
       ConvertOne(files_[i]);
-      console_.Progress(++counts.done, files_.size(), files_[i].source.filename().string());
+      console_.Progress(++done_, files_.size(), Shown(files_[i].source.filename()));
     }
   }
 
@@ -86,55 +72,70 @@ class Converter {
     parameters.outputFolder = OutputFolderOf(settings_, file.source).string();
     parameters.outputName = file.outputName;
     parameters.nameGiven = !file.outputName.empty();
-    auto job = std::make_unique<ConversionJob>();
-    int status = FillJob(parameters, file.source, *job);
-    fs::path partial = PartialPathOf(file.target);
-    job->targetPath = partial.string();
-    if (status == kStatusOk) status = RunRoutine(parameters.operation, job.get());
-    Finish(file, partial, status);
+    PublishChoices choices{file.replace, settings_.fsync};
+    report_.Add(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)));
   }
 
-  void Finish(const PlannedFile& file, const fs::path& partial, int status) {
-    std::error_code error;
-    bool keep = status == kStatusOk || status == kStatusOutputBudgetReached;
-    bool written = keep;
-    if (keep) {
-      // A conversion that found no text leaves no file: then there is nothing to rename.
-      fs::rename(partial, file.target, error);
-      if (error == std::errc::no_such_file_or_directory) {
-        written = false;
-      } else if (error) {
-        status = kStatusCantWrite;
-      }
+  FileLine LineOf(const PlannedFile& file, const FileResult& result) const {
+    FileLine line{FileKind::kFailed, file.source, file.target, {}, 0, result.olderKept};
+    switch (result.outcome) {
+      case FileOutcome::kConverted:
+        line.kind = FileKind::kConverted;
+        return line;
+      case FileOutcome::kCutAtBudget:
+        line.kind = FileKind::kCutAtBudget;
+        return line;
+      case FileOutcome::kEmpty:
+        line.kind = FileKind::kEmpty;
+        return line;
+      case FileOutcome::kTargetExists:
+        return TargetAppeared(line);
+      case FileOutcome::kFailed:
+        break;
     }
-    if (status != kStatusOk && status != kStatusOutputBudgetReached) {
-      fs::remove(partial, error);
-      return Report(MessageId::kCliFailed,
-                    {file.source.string(), LoadMessageUtf8(StatusMessage(status))}, false);
-    }
-    if (!written) return Report(MessageId::kCliNoText, {file.source.string()}, true);
-    MessageId line = status == kStatusOk ? MessageId::kCliConverted : MessageId::kCliPartialBudget;
-    Report(line, {file.source.string(), file.target.string()}, true);
+    FailureFacts facts{result.status, result.systemError, file.source, file.target};
+    line.reason = settings_.verbose ? FailureReasonWithStatus(facts) : FailureReason(facts);
+    line.status = result.status;
+    return line;
   }
 
-  void Report(MessageId id, std::initializer_list<std::string_view> arguments, bool converted) {
-    console_.Result(FormatMessageUtf8(id, arguments));
-    ++(converted ? counts.converted : counts.failed);
+  // A target that appeared while the file converted is treated as one that was there before.
+  FileLine TargetAppeared(FileLine line) const {
+    line.olderKept = false;  // the refusal names the target already
+    if (settings_.existing == ExistingTargets::kSkip) {
+      line.kind = FileKind::kSkipped;
+    } else {
+      line.reason = FormatMessageUtf8(MessageId::kCliRefusedExisting, {Shown(line.target)});
+    }
+    return line;
   }
 
   const ConvertSettings& settings_;
   const RunParameters& base_;
   Console& console_;
+  FileReport& report_;
   const std::vector<PlannedFile>& files_;
   std::atomic<size_t> next_{0};
+  std::atomic<size_t> done_{0};
 };
+
+// Temporary files that runs killed in these folders left behind are removed, once per folder.
+void RemoveStaleTemporaries(const std::vector<PlannedFile>& files) {
+  std::set<fs::path> folders;
+  for (const PlannedFile& file : files)
+    folders.insert(file.target.parent_path().empty() ? fs::path(".") : file.target.parent_path());
+  for (const fs::path& folder : folders)
+    sheetmill::RemoveStaleTemporaries(folder);
+}
 
 bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
   if (settings.outputFolder.empty()) return true;
   std::error_code error;
   fs::create_directories(settings.outputFolder, error);
   if (!error && fs::is_directory(settings.outputFolder, error)) return true;
-  console.Message(FormatMessageUtf8(MessageId::kCliCantCreateFolder, {settings.outputFolder}));
+  std::string why = error ? error.message() : std::strerror(ENOTDIR);
+  console.Message(
+      FormatMessageUtf8(MessageId::kCliCantCreateFolder, {Shown(settings.outputFolder), why}));
   return false;
 }
 
@@ -143,14 +144,12 @@ bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
 int RunConvert(const ConvertSettings& settings, Console& console) {
   if (!MakeOutputFolder(settings, console)) return 1;
   RunParameters base = BaseParameters(settings);
-  Plan plan = MakePlan(settings, base, console);
-  Converter converter(settings, base, console, plan.files);
-  converter.Run(std::max(1, settings.jobs));
-  size_t failed = plan.failed + converter.counts.failed;
-  console.Message(FormatMessageUtf8(MessageId::kCliSummary,
-                                    {std::to_string(converter.counts.converted.load()),
-                                     std::to_string(failed), std::to_string(plan.skipped)}));
-  return failed == 0 ? 0 : 1;
+  FileReport report(console, settings.json);
+  Plan plan = MakePlan(settings, base, console, report);
+  RemoveStaleTemporaries(plan.files);
+  Converter(settings, base, console, report, plan.files).Run(std::max(1, settings.jobs));
+  report.Finish();
+  return report.AnyFailed() ? 1 : 0;
 }
 
 }  // namespace sheetmill::cli

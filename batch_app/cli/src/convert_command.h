@@ -27,6 +27,9 @@ struct ConvertSettings {
   std::optional<uint32_t> budget;
   ExistingTargets existing = ExistingTargets::kAsk;
   int jobs = 1;
+  bool fsync = false;    // each target reaches the disk before it takes its name
+  bool verbose = false;  // failure lines carry the status code and name
+  bool json = false;     // the files' outcomes as one JSON array instead of lines
 };
 
 // Converts every file; returns the exit status: 0 when every file converted, 1 otherwise.

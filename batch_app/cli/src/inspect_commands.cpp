@@ -9,6 +9,7 @@
 
 #include "json.h"
 #include "sheetmill/engine/extraction_routines.h"
+#include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/filtergate_binding.h"
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/messages.h"
@@ -24,7 +25,7 @@ std::string ReasonOf(const fs::path& file, int status) {
   std::error_code error;
   if (!fs::exists(file, error)) return LoadMessageUtf8(MessageId::kCliNoSuchPath);
   if (status == kStatusCantDetectFile) return LoadMessageUtf8(MessageId::kCliNotLotus);
-  return LoadMessageUtf8(StatusMessage(status));
+  return FailureReason(FailureFacts{status, 0, file, {}});
 }
 
 // The same, when detection found a Lotus format that no filter reads.
@@ -49,7 +50,7 @@ std::string_view SlotText(const DocProperties& properties, const DocPropertySlot
 }
 
 std::string PropertiesAsText(const fs::path& file, const DocProperties& properties) {
-  std::string text = file.string() + "\n";
+  std::string text = Shown(file) + "\n";
   for (const auto& slot : kDocPropertySlots) {
     std::string_view value = SlotText(properties, slot);
     if (slot.name.empty() || value.empty()) continue;
@@ -105,7 +106,7 @@ int RunInfo(const InspectSettings& settings, Console& console) {
     } else if (status == kStatusOk) {
       console.Result(PropertiesAsText(file, *properties));
     } else {
-      console.Message(FormatMessageUtf8(MessageId::kCliFailed, {file.string(), reason}));
+      console.Message(FormatMessageUtf8(MessageId::kCliFailed, {Shown(file), reason}));
     }
   }
   if (settings.json) console.Result(json + "]");
@@ -139,7 +140,7 @@ int RunPages(const InspectSettings& settings, Console& console) {
     return 0;
   }
   console.Message(
-      FormatMessageUtf8(MessageId::kCliFailed, {file.string(), ReasonOf(file, status, format)}));
+      FormatMessageUtf8(MessageId::kCliFailed, {Shown(file), ReasonOf(file, status, format)}));
   return 1;
 }
 
@@ -149,11 +150,11 @@ int RunDetect(const InspectSettings& settings, Console& console) {
     fs::path file(name);
     DetectedFormat format = DetectFileFormat(file);
     if (format.status != kStatusOk) {
-      console.Result(file.string() + ": " + ReasonOf(file, format.status));
+      console.Result(Shown(file) + ": " + ReasonOf(file, format.status));
       exitStatus = 1;
       continue;
     }
-    std::string line = file.string() + ": " + format.name;
+    std::string line = Shown(file) + ": " + format.name;
     if (!format.readable) {
       line += " (" + FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name}) + ")";
     }

@@ -16,6 +16,7 @@
 #include "sheetmill/engine/extraction_routines.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
+#include "sheetmill/engine/target_file.h"
 #include "sheetmill/engine/text.h"
 
 namespace {
@@ -100,6 +101,11 @@ void AddConvertCommand(CLI::App& app, Commands& c) {
       "Leave existing text files alone and skip their sources "
       "(without either option: ask on a terminal, refuse otherwise)");
   overwrite->excludes(skip);
+  convert->add_flag(
+      "--json", s.json,
+      "Print each file's outcome (converted, empty, failed, skipped) as a JSON array");
+  convert->add_flag("--fsync", s.fsync,
+                    "Make each text file durable on the disk before it takes its name (slower)");
   convert->add_option("-j,--jobs", s.jobs, "Convert this many files at a time")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
@@ -169,6 +175,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   SetLogStream(commands.verbose ? stderr : nullptr);
+  commands.convert.verbose = commands.verbose;
+  RemoveTemporariesOnSignals();
   KeepFreedMemoryForReuse();
   Console console;
   ConsoleMessages messages(console);

@@ -1,6 +1,8 @@
 // The command line end to end: the built program run on real files and fixtures, its exit
 // status, its lines and the files it leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -141,7 +143,7 @@ TEST_F(CommandLine, ConvertsRealFilesWithAwkwardNames) {
   EXPECT_NE(Read(folder_ / "out put/Haushalt März 2024.txt").find("\"Formula\""),
             std::string::npos);
   EXPECT_NE(Read(folder_ / "out put/人口 data.txt").find("PREFECTURE"), std::string::npos);
-  EXPECT_NE(converted.err.find("2 converted, 0 failed, 0 skipped"), std::string::npos);
+  EXPECT_NE(converted.err.find("2 converted, 0 empty, 0 failed, 0 skipped"), std::string::npos);
   for (const auto& entry : fs::directory_iterator(folder_ / "out put")) {
     EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no partial files left
   }
@@ -162,7 +164,8 @@ TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
   EXPECT_NE(outcome.out.find("failed: mixed/old.wk1: Lotus 1-2-3 V2 files cannot be converted"),
             std::string::npos);
   EXPECT_NE(outcome.out.find("failed: damaged.wk3: "), std::string::npos);
-  EXPECT_EQ(outcome.out.find("notes"), std::string::npos);  // not a Lotus file: passed over
+  // A file with a Lotus name gets its line even when it is not one.
+  EXPECT_NE(outcome.out.find("failed: mixed/notes.txt.wk4: not a Lotus file"), std::string::npos);
   EXPECT_TRUE(fs::exists(folder_ / "out/good.txt"));
   EXPECT_FALSE(fs::exists(folder_ / "out/damaged.txt"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
@@ -257,18 +260,26 @@ TEST_F(CommandLine, ParallelConversionsGiveTheSameFiles) {
   }
 }
 
-TEST_F(CommandLine, AWorkbookWithoutTextLeavesNoFile) {
+TEST_F(CommandLine, AWorkbookWithoutTextLeavesNoFileAndCountsApart) {
   fs::create_directories(folder_ / "in");
   Write(folder_ / "in/Empty.wk4",
         AsString(fixtures::Wk4File(fixtures::Wk4Stream().bof().eof().eof().bytes())));
   for (const char* jobs : {"1", "2"}) {
     Outcome outcome = Run({"convert", "-j", jobs, "-o", "out", "in"});
     EXPECT_EQ(outcome.exitStatus, 0) << outcome.out << outcome.err;
-    EXPECT_NE(outcome.out.find("no text in in/Empty.wk4; nothing written"), std::string::npos)
+    EXPECT_NE(outcome.out.find("empty: in/Empty.wk4: no text; nothing written\n"),
+              std::string::npos)
         << outcome.out;
-    EXPECT_NE(outcome.err.find("1 converted, 0 failed, 0 skipped"), std::string::npos);
+    EXPECT_NE(outcome.err.find("0 converted, 1 empty, 0 failed, 0 skipped"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(folder_ / "out")) << "neither a target nor a partial file";
   }
+  Write(folder_ / "out/Empty.txt", "old text");
+  Outcome kept = Run({"convert", "--overwrite", "-o", "out", "in"});
+  EXPECT_NE(kept.out.find("empty: in/Empty.wk4: no text; nothing written; the older "
+                          "out/Empty.txt stays in place"),
+            std::string::npos)
+      << kept.out;
+  EXPECT_EQ(Read(folder_ / "out/Empty.txt"), "old text");
 }
 
 TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
@@ -276,7 +287,8 @@ TEST_F(CommandLine, AnOutputFolderThatCannotBeMadeIsReported) {
   Write(folder_ / "taken", "a file, not a folder");
   Outcome outcome = Run({"convert", "-o", "taken/out", "Book.wk4"});
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_NE(outcome.err.find("cannot create the output folder taken/out"), std::string::npos);
+  EXPECT_NE(outcome.err.find("cannot create the output folder taken/out (Not a directory)"),
+            std::string::npos);
 }
 
 TEST_F(CommandLine, AMissingFilterLibraryIsReportedPerFile) {
@@ -338,6 +350,154 @@ TEST_F(CommandLine, InfoPagesAndDetect) {
   Outcome notLotus = Run({"detect", "Book.wk4", "plain.txt"});
   EXPECT_EQ(notLotus.exitStatus, 1);
   EXPECT_NE(notLotus.out.find("plain.txt: not a Lotus file"), std::string::npos);
+}
+
+// A worksheet whose text is some 60 KB long.
+std::string LongWorksheet() {
+  fixtures::Wk4Stream stream;
+  stream.bof();
+  for (uint16_t row = 0; row < 2000; ++row) {
+    stream.label(fixtures::CellAddress{row, 0, 0}, "row " + std::to_string(row) + " of the text");
+  }
+  stream.eof().eof();
+  return AsString(fixtures::Wk4File(stream.bytes()));
+}
+
+// A small file system of its own, mounted for the test (only root may).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    std::string command = "mount -t tmpfs -o size=64k sheetmill-test " + Quoted(at.string());
+    mounted_ = ::geteuid() == 0 && std::system((command + " 2>/dev/null").c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount " + Quoted(at_.string())).c_str());
+  }
+  bool mounted() const { return mounted_; }
+  // Fills the disk until only about this many bytes are left.
+  void FillLeaving(size_t free) {
+    std::string block(4096, 'x');
+    std::ofstream filler(at_ / "filler", std::ios::binary);
+    for (size_t used = 0; used + free + block.size() <= 64 * 1024; used += block.size())
+      filler << block;
+    filler.flush();
+    if (free == 0) {
+      while (filler << 'x' && filler.flush()) {
+      }
+    }
+  }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// The disk fills up in the middle of the text, or is full from the start: the file fails, the
+// older target stays as it was and nothing else is left on the disk.
+TEST_F(CommandLine, AFullDiskFailsTheFileAndKeepsTheOlderTarget) {
+  Write(folder_ / "Book.wk4", LongWorksheet());
+  for (size_t free : {size_t(12 * 1024), size_t(0)}) {
+    SmallDisk disk(folder_ / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root; not tested here";
+    Write(folder_ / "disk/Book.txt", "old text");
+    disk.FillLeaving(free);
+    Outcome outcome = Run({"convert", "--overwrite", "-o", "disk", "Book.wk4"});
+    EXPECT_EQ(outcome.exitStatus, 1) << outcome.out;
+    EXPECT_NE(outcome.out.find("failed: Book.wk4: the disk holding disk is full; the older "
+                               "disk/Book.txt stays in place"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.err.find("0 converted, 0 empty, 1 failed, 0 skipped"), std::string::npos);
+    EXPECT_EQ(Read(folder_ / "disk/Book.txt"), "old text");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "disk"), fs::directory_iterator()), 2);
+  }
+}
+
+TEST_F(CommandLine, FailuresSayWhatIsWrongAndTheStatusUnderVerbose) {
+  Write(folder_ / "Cut.wk4", LongWorksheet().substr(0, 3000));
+  Outcome plain = Run({"convert", "Cut.wk4"});
+  EXPECT_EQ(plain.exitStatus, 1);
+  EXPECT_NE(plain.out.find("failed: Cut.wk4: the file is damaged\n"), std::string::npos)
+      << plain.out;
+  // A workbook cut short has lost its container: damaged, not of a format nobody reads.
+  fixtures::Lotus123Stream workbook;
+  workbook.bof().label(fixtures::Cell("A1"), "text").eof();
+  Write(folder_ / "Cut.123", AsString(fixtures::Lotus123File(workbook.bytes())).substr(0, 60));
+  EXPECT_NE(Run({"convert", "Cut.123"}).out.find("failed: Cut.123: the file is damaged\n"),
+            std::string::npos);
+  EXPECT_EQ(Run({"detect", "Cut.123"}).out, "Cut.123: the file is damaged\n");
+  Outcome verbose = Run({"-v", "convert", "Cut.wk4"});
+  EXPECT_NE(verbose.out.find("failed: Cut.wk4: the file is damaged [status 3002: "),
+            std::string::npos)
+      << verbose.out;
+}
+
+TEST_F(CommandLine, ANameWithControlCharactersStaysOnOneLine) {
+  fs::create_directories(folder_ / "in");
+  Write(folder_ / "in/two\nlines\t.wk4", LongWorksheet());
+  Write(folder_ / "in/bell\a.wk4", "not a spreadsheet");
+  Outcome outcome = Run({"convert", "-o", "out", "in"});
+  EXPECT_EQ(Lines(outcome.out), (std::vector<std::string>{
+                                    "failed: in/bell\\x07.wk4: not a Lotus file",
+                                    "converted: in/two\\nlines\\t.wk4 -> out/two\\nlines\\t.txt"}));
+  EXPECT_TRUE(fs::exists(folder_ / "out/two\nlines\t.txt"));
+}
+
+// Every entry of a folder with a Lotus name gets one line and one count, whatever it is.
+TEST_F(CommandLine, EveryLotusNamedFileOfAFolderIsCounted) {
+  fs::create_directories(folder_ / "in");
+  Write(folder_ / "in/good.wk4", LongWorksheet());
+  Write(folder_ / "in/garbage.WK4", "not a spreadsheet");
+  Write(folder_ / "in/notes.txt", "passed over");
+  fs::create_symlink("loop.123", folder_ / "in/loop.123");
+  fs::create_symlink("nowhere", folder_ / "in/dangling.wk4");
+  ASSERT_EQ(::mkfifo((folder_ / "in/pipe.wk4").c_str(), 0600), 0);
+  fs::create_directories(folder_ / "in/folder.wk4");
+  Outcome outcome = Run({"convert", "-o", "out", "in"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(Lines(outcome.out).size(), 5u) << outcome.out;
+  EXPECT_NE(outcome.err.find("1 converted, 0 empty, 4 failed, 0 skipped"), std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(outcome.out.find("notes"), std::string::npos);
+}
+
+TEST_F(CommandLine, JsonGivesEveryFilesOutcome) {
+  fs::create_directories(folder_ / "in");
+  Write(folder_ / "in/a.wk4", LongWorksheet());
+  Write(folder_ / "in/b.wk4",
+        AsString(fixtures::Wk4File(fixtures::Wk4Stream().bof().eof().eof().bytes())));
+  Write(folder_ / "in/c.wk4", LongWorksheet().substr(0, 3000));
+  fs::create_directories(folder_ / "out");
+  Write(folder_ / "out/b.txt", "old text");
+  Outcome outcome = Run({"convert", "--json", "--overwrite", "-o", "out", "in"});
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.out,
+            "[{\"file\": \"in/a.wk4\", \"outcome\": \"converted\", \"target\": \"out/a.txt\"},\n"
+            " {\"file\": \"in/b.wk4\", \"outcome\": \"empty\", \"target\": \"out/b.txt\", "
+            "\"olderTargetKept\": true},\n"
+            " {\"file\": \"in/c.wk4\", \"outcome\": \"failed\", \"target\": \"out/c.txt\", "
+            "\"reason\": \"the file is damaged\", \"status\": 3002}]\n");
+  EXPECT_NE(outcome.err.find("1 converted, 1 empty, 1 failed, 0 skipped"), std::string::npos);
+}
+
+// Temporary files that a killed run left behind are removed by the next run into the folder;
+// those of a live process are left alone.
+TEST_F(CommandLine, TheNextRunRemovesTheTemporariesOfAKilledOne) {
+  Write(folder_ / "Book.wk4", LongWorksheet());
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  std::string stale = ".Book.txt." + std::to_string(ended) + "-0.part";
+  std::string live = ".Book.txt." + std::to_string(::getpid()) + "-0.part";
+  fs::create_directories(folder_ / "out");
+  Write(folder_ / "out" / stale, "half a text");
+  Write(folder_ / "out" / live, "being written");
+  Outcome outcome = Run({"convert", "--fsync", "-o", "out", "Book.wk4"});
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.out;
+  EXPECT_FALSE(fs::exists(folder_ / "out" / stale));
+  EXPECT_TRUE(fs::exists(folder_ / "out" / live));
+  EXPECT_TRUE(fs::exists(folder_ / "out/Book.txt"));
 }
 
 }  // namespace

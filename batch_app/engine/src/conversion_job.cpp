@@ -75,6 +75,7 @@ std::string TimeSuffixedName(const fs::path& source, const std::tm& local) {
 
 int FillJob(const RunParameters& parameters, const fs::path& source, ConversionJob& job) {
   job.pages = 0;
+  job.shownTargetPath.clear();
   std::memset(job.password, 0, sizeof job.password);
   job.properties = DocProperties{};
   job.legacyOptions = LegacyOptions{};

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "sheetmill/engine/extraction_routines.h"
+#include "sheetmill/engine/failure_reasons.h"
+#include "sheetmill/engine/file_conversion.h"
 #include "sheetmill/engine/lotus_detection.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
@@ -115,6 +117,7 @@ RunParameters ConversionRun::ReadOnceChoices(bool& timeSuffix) const {
 void ConversionRun::Work(const void* owner) {
   ApplyUiLanguage(CurrentUiLanguage());
   size_t rows = list_.Count();
+  sweptFolders_.clear();
   bool timeSuffix = false;
   RunParameters base = ReadOnceChoices(timeSuffix);
   for (size_t row = 0; row < rows && running_.load(); ++row) {
@@ -165,15 +168,43 @@ bool ConversionRun::ConvertRow(size_t row, const RunParameters& base, bool timeS
     ShowMessage(nullptr, MessageId::kNotConvertible, MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(source));
   }
-  auto job = std::make_unique<ConversionJob>();
-  int status = FillJob(parameters, source, *job);
-  if (status == kStatusOk) {
-    status = RunRoutine(kRoutineText, job.get());
-  } else {
-    ReportStatus(status);
-  }
+  RemoveStaleTemporariesOnce(target);
+  bool converted = ConvertInto(parameters, source, target, exists, owner);
   LogElapsed(clock_.Seconds() - started);
-  return status == kStatusOk;
+  return converted;
+}
+
+// The text takes the target's name only when it is whole; a target that appeared while the file
+// converted is replaced only after the same question as one that was there before.
+bool ConversionRun::ConvertInto(const RunParameters& parameters, const fs::path& source,
+                                const fs::path& target, bool replace, const void* owner) {
+  FileResult result = ConvertFile(parameters, source, target, PublishChoices{replace, false});
+  if (result.outcome == FileOutcome::kTargetExists && MayReplace(target, owner)) {
+    result = ConvertFile(parameters, source, target, PublishChoices{true, false});
+  }
+  switch (result.outcome) {
+    case FileOutcome::kConverted:
+    case FileOutcome::kEmpty:
+      return true;
+    case FileOutcome::kTargetExists:
+    case FileOutcome::kCutAtBudget:
+      return false;
+    case FileOutcome::kFailed:
+      break;
+  }
+  // A failure the routine reported was shown by it; one of the writing alone is shown here,
+  // with what the user can do about it.
+  if (result.routineStatus == kStatusOk) {
+    FailureFacts facts{result.status, result.systemError, source, target};
+    ShowMessage(nullptr, StatusMessage(result.status), MessageId::kCaptionWrong, MessageStyle::kOk,
+                ToUtf16(FailureReason(facts)));
+  }
+  return false;
+}
+
+void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& target) {
+  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  if (sweptFolders_.insert(folder.string()).second) RemoveStaleTemporaries(folder);
 }
 
 void ConversionRun::Finish(const void* owner) {

@@ -119,7 +119,8 @@ void Log(const char* format, ...) {
 void LogOutcome(const Routine& routine, const ConversionJob& job, int status) {
   const char* name = routine.name.data();
   const char* source = job.sourcePath.c_str();
-  const char* target = job.targetPath.c_str();
+  const std::string& shown = job.shownTargetPath.empty() ? job.targetPath : job.shownTargetPath;
+  const char* target = shown.c_str();
   if (status != kStatusOk) {
     if (routine.log == LogForm::kProperty) {
       Log("%s from %s failed, error code: %d\n", name, source, status);

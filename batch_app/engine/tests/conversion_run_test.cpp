@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <regex>
 
 #include "engine_test_support.h"
@@ -80,6 +82,14 @@ class Run : public ::testing::Test {
       ids.push_back(box.textId);
     return ids;
   }
+  // The names in the output folder, in order: the targets and anything else left there.
+  std::vector<std::string> TextFilesOut() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder / "out"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void RunToEnd() {
     ConversionRun run(list, choices, observer, settings, clock);
     ASSERT_TRUE(run.Start());
@@ -104,10 +114,10 @@ TEST_F(Run, WithTheTimeSuffixEveryFileConvertsWithoutQuestions) {
   choices.timeSuffix = true;
   settings.SetLineStatus(true);
   RunToEnd();
-  EXPECT_EQ(dispatcher.answers().targets,
-            (std::vector<std::string>{(folder / "out/Book1_20130105_093000.txt").string(),
-                                      (folder / "out/Book2_20130105_093001.txt").string(),
-                                      (folder / "out/Book3_20130105_093002.txt").string()}));
+  EXPECT_EQ(dispatcher.answers().targets.size(), 3u);
+  EXPECT_EQ(TextFilesOut(),
+            (std::vector<std::string>{"Book1_20130105_093000.txt", "Book2_20130105_093001.txt",
+                                      "Book3_20130105_093002.txt"}));
   EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
   EXPECT_EQ(messages.shown[0].caption, u"Notice");
   EXPECT_EQ(observer.seen,
@@ -128,8 +138,9 @@ TEST_F(Run, DecliningTheOverwriteQuestionFailsThatFileOnly) {
   messages.answers = {MessageAnswer::kCancel};
   RunToEnd();
   EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), "keep me");
-  EXPECT_EQ(dispatcher.answers().targets,
-            std::vector<std::string>{(folder / "out/Book2.txt").string()});
+  EXPECT_EQ(dispatcher.answers().targets.size(), 1u);
+  EXPECT_EQ(TextFilesOut(), (std::vector<std::string>{"Book1.txt", "Book2.txt"}));
+  EXPECT_EQ(engine_test::ReadFile(folder / "out/Book2.txt"), dispatcher.answers().text);
   EXPECT_EQ(observer.seen[1], "Book1.123 Failed!");
   EXPECT_EQ(observer.seen[3], "Book2.123 Success!");
   EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, MessageId::kSuccess}));
@@ -141,6 +152,22 @@ TEST_F(Run, AcceptingTheQuestionReplacesTheFile) {
   messages.answers = {MessageAnswer::kOk};
   RunToEnd();
   EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), dispatcher.answers().text);
+}
+
+// A write that failed fails the file even when the filter did not say so: the older file stays,
+// the box names the failure and nothing else is left in the folder.
+TEST_F(Run, AFailedWriteKeepsTheOlderFile) {
+  List({"Book1.123"});
+  engine_test::WriteFile(folder / "out/Book1.txt", std::string("old"));
+  messages.answers = {MessageAnswer::kOk};
+  dispatcher.answers().writeOntoFullDisk = true;
+  RunToEnd();
+  EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), "old");
+  EXPECT_EQ(observer.seen.back(), "Book1.123 Failed!");
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, StatusMessage(24),
+                                             MessageId::kSuccess}));
+  EXPECT_NE(messages.shown[1].text.find(u"the disk holding"), std::u16string::npos);
+  EXPECT_EQ(TextFilesOut(), std::vector<std::string>{"Book1.txt"});
 }
 
 TEST_F(Run, TheSameFolderWarnsOncePerNewTarget) {

@@ -1,5 +1,7 @@
 #include "engine_test_support.h"
 
+#include "sheetmill/commbase_testing.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -22,7 +24,15 @@ void Record(const char* name) {
 
 int WriteTarget(const char* target) {
   fake.targets.emplace_back(target);
-  if (!fake.text.empty()) std::ofstream(target, std::ios::binary) << fake.text;
+  if (fake.writeOntoFullDisk) {
+    CommbaseFailWrite(1);
+    CbFile* file = FileOpen(target, "wb");
+    FileWrite(fake.text.data(), 1, fake.text.size(), file);
+    FileClose(file);
+    CommbaseFailWrite(0);
+  } else if (!fake.text.empty()) {
+    std::ofstream(target, std::ios::binary) << fake.text;
+  }
   return fake.status;
 }
 

@@ -26,6 +26,9 @@ struct FakeAnswers {
   DocProperties properties{};
   std::vector<std::string> calls;
   std::vector<std::string> targets;  // of the text operations, in call order
+  // The text operations write through Commbase onto a disk that is full and still answer
+  // with status, as a filter that loses the failure would.
+  bool writeOntoFullDisk = false;
 };
 
 // Installs the stand-in for the life of the object; answers() may be changed meanwhile.

@@ -142,7 +142,7 @@ TEST(Catalogue, ArgumentsFillTheirPlaces) {
       sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliConverted, {"a b.wk4", "a b.txt"}),
       "converted: a b.wk4 -> a b.txt");
   EXPECT_EQ(sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliSummary, {"1", "2"}),
-            "1 converted, 2 failed, %3 skipped");
+            "1 converted, 2 empty, %3 failed, %4 skipped");
 }
 
 }  // namespace

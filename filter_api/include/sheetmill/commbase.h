@@ -34,6 +34,10 @@ COMMBASE_API int FileSeek(CbFile* file, int64_t offset, int origin);  // 5106: 0
 COMMBASE_API int64_t FileTell(CbFile* file);                          // 5107: offset, -1 on failure
 COMMBASE_API int64_t FileLength(CbFile* file);  // 5115: length; 0 when empty or unknown
 COMMBASE_API int FileDelete(const char* path);  // 3104: 0 = deleted
+// For the host, not the filters: the errno of the first write, flush or close that failed on
+// this thread since the last call (0 = none), and forgets it. A filter that lost the failure
+// on its way out cannot make a short text pass for a whole one.
+COMMBASE_API int FileTakeWriteError(void);
 
 // --- Memory ------------------------------------------------------------------------------------
 

@@ -4,8 +4,13 @@
 // name there, then the record stream). A file opened for reading therefore keeps a window of
 // its bytes and its own position: seeks only move the position, and reads inside the window
 // cost no system call.
+//
+// A file opened for writing remembers the first write, flush or close that failed: the C library
+// drops buffered bytes it could not write, so a later flush may succeed over lost text. Closing
+// such a file reports the failure, and the host can ask whether any write failed on its thread.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "sheetmill/commbase.h"
+#include "sheetmill/commbase_testing.h"
 
 namespace {
 constexpr size_t kReadWindow = 16 * 1024;
@@ -23,6 +29,7 @@ constexpr size_t kReadWindow = 16 * 1024;
 struct CbFile {
   std::FILE* stream;
   bool readOnly = false;
+  int writeError = 0;  // errno of the first failed write, flush or close; 0 = none
   // Read-only files: the logical position, the fixed length, and the window of bytes held.
   int64_t position = 0;
   int64_t length = 0;
@@ -33,6 +40,40 @@ struct CbFile {
 };
 
 namespace {
+
+// Per thread: the first write failure since the host last asked, and the test hook that makes
+// the n-th write operation (write, flush, close) fail as a full disk would.
+struct WriteWatch {
+  int firstError = 0;
+  size_t failAt = 0;
+  size_t operations = 0;
+};
+
+thread_local WriteWatch watch;
+
+// Counts a write operation; true when the hook says this one fails.
+bool WriteFailureInjected() {
+  ++watch.operations;
+  return watch.failAt != 0 && watch.operations == watch.failAt;
+}
+
+void NoteWriteFailure(CbFile& file, int error) {
+  if (error == 0) error = EIO;
+  if (file.writeError == 0) file.writeError = error;
+  if (watch.firstError == 0) watch.firstError = error;
+}
+
+// Flushes a written file's buffer; false (and the failure noted) when the bytes did not go out.
+bool FlushWritten(CbFile& file) {
+  if (file.readOnly) return true;
+  if (WriteFailureInjected()) {
+    NoteWriteFailure(file, ENOSPC);
+    return false;
+  }
+  if (std::fflush(file.stream) == 0) return file.writeError == 0;
+  NoteWriteFailure(file, errno);
+  return false;
+}
 
 // Only binary modes: the filters read and write bytes, never translated text.
 bool IsBinaryMode(std::string_view mode) {
@@ -170,9 +211,13 @@ CbFile* FileOpen(const char* path, const char* mode) {
 
 int FileClose(CbFile* file) {
   if (!file) return -1;
-  int result = std::fclose(file->stream);
+  bool flushed = FlushWritten(*file);
+  bool closed = std::fclose(file->stream) == 0;
+  if (!closed && !file->readOnly) NoteWriteFailure(*file, errno);
+  if (closed && !file->readOnly && WriteFailureInjected()) NoteWriteFailure(*file, EIO);
+  bool failed = !closed || !flushed || file->writeError != 0;
   delete file;
-  return result == 0 ? 0 : -1;
+  return failed ? -1 : 0;
 }
 
 size_t FileRead(void* buffer, size_t size, size_t count, CbFile* file) {
@@ -184,13 +229,23 @@ size_t FileRead(void* buffer, size_t size, size_t count, CbFile* file) {
 
 size_t FileWrite(const void* buffer, size_t size, size_t count, CbFile* file) {
   if (!buffer || !file) return 0;
-  return std::fwrite(buffer, size, count, file->stream);
+  if (!file->readOnly && WriteFailureInjected()) {
+    NoteWriteFailure(*file, ENOSPC);
+    return 0;
+  }
+  size_t written = std::fwrite(buffer, size, count, file->stream);
+  if (written != count && size != 0) NoteWriteFailure(*file, errno);
+  return written;
 }
 
 int FileSeek(CbFile* file, int64_t offset, int origin) {
   int whence = SeekOrigin(origin);
   if (!file || whence < 0) return -1;
-  if (!file->readOnly) return StdioSeek(file->stream, offset, whence);
+  if (!file->readOnly) {
+    if (StdioSeek(file->stream, offset, whence) == 0) return 0;
+    if (std::ferror(file->stream)) NoteWriteFailure(*file, errno);  // the flush before the seek
+    return -1;
+  }
   int64_t base = origin == 0 ? 0 : origin == 1 ? file->position : file->length;
   if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return -1;
   file->position = base + offset;  // beyond the end is allowed, as with stdio; reads give 0
@@ -208,12 +263,28 @@ int64_t FileLength(CbFile* file) {
   // Written bytes still in the buffer count: they are flushed first, and the size is read
   // without moving the stream.
   int64_t size = 0;
-  if (std::fflush(file->stream) == 0 && RegularFileSize(file->stream, size)) return size;
+  if (!FlushWritten(*file)) return 0;
+  if (RegularFileSize(file->stream, size)) return size;
   int64_t here = FileTell(file);
   if (here < 0 || FileSeek(file, 0, 2) != 0) return 0;
   int64_t length = FileTell(file);
   if (FileSeek(file, here, 0) != 0 || length < 0) return 0;
   return length;
+}
+
+int FileTakeWriteError(void) {
+  int error = watch.firstError;
+  watch.firstError = 0;
+  return error;
+}
+
+void CommbaseFailWrite(size_t n) {
+  watch.failAt = n;
+  watch.operations = 0;
+}
+
+size_t CommbaseWriteCount(void) {
+  return watch.operations;
 }
 
 int FileDelete(const char* path) {

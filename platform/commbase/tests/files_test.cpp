@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheetmill/commbase.h"
+#include "sheetmill/commbase_testing.h"
 
 namespace {
 
@@ -153,6 +154,44 @@ TEST_F(FilesTest, ReadsBeyondTwoGigabyteOffsetsAreNotTruncated) {
   ASSERT_EQ(FileSeek(file, far, 0), 0);
   EXPECT_EQ(FileTell(file), far);
   EXPECT_EQ(FileClose(file), 0);
+}
+
+// A full disk shows itself when the buffer is flushed, often while the length is measured; the C
+// library then drops the bytes, so the close that follows must still report the loss.
+TEST_F(FilesTest, AFullDiskIsReportedByTheCloseEvenAfterAFailedFlush) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+  FileTakeWriteError();
+  CbFile* file = FileOpen("/dev/full", "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FileWrite("some text", 1, 9, file), 9u) << "the bytes are only buffered here";
+  FileLength(file);
+  EXPECT_EQ(FileClose(file), -1);
+  EXPECT_EQ(FileTakeWriteError(), ENOSPC);
+  EXPECT_EQ(FileTakeWriteError(), 0) << "taken once";
+}
+
+// Every write operation of a small text is made to fail in turn; each failure reaches the
+// writer or the close, and the thread's record names it.
+TEST_F(FilesTest, EveryInjectedWriteFailureSurfaces) {
+  auto writeText = [&] {
+    CbFile* file = FileOpen(pathOf("out.txt").c_str(), "wb");
+    bool written = file && FileWrite("abc", 1, 3, file) == 3 && FileLength(file) == 3;
+    written = file && FileWrite("def", 1, 3, file) == 3 && written;
+    return FileClose(file) == 0 && written;
+  };
+  FileTakeWriteError();
+  CommbaseFailWrite(0);
+  ASSERT_TRUE(writeText());
+  size_t operations = CommbaseWriteCount();
+  ASSERT_GE(operations, 4u);
+  for (size_t n = 1; n <= operations; ++n) {
+    CommbaseFailWrite(n);
+    EXPECT_FALSE(writeText()) << "failure at write operation " << n;
+    EXPECT_NE(FileTakeWriteError(), 0) << n;
+  }
+  CommbaseFailWrite(0);
+  EXPECT_TRUE(writeText());
+  EXPECT_EQ(FileTakeWriteError(), 0);
 }
 
 }  // namespace

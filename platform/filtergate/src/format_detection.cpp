@@ -12,6 +12,7 @@ namespace filtergate {
 namespace {
 
 using sheetmill::kStatusCantDetectFile;
+using sheetmill::kStatusInvalidLotusFile;
 using sheetmill::kStatusSourceCantOpen;
 
 // The version word of the opening BOF record, as met in files of each release.
@@ -67,12 +68,13 @@ Detection Classify(CbFile* file) {
   uint16_t type = U16At(header), length = U16At(header + 2);
   const LotusVersion* version = FindVersion(U16At(header + 4));
   if (type != 0 || length < 2 || !version) return Refused(kStatusCantDetectFile);
-  Detection found{0, version->name, version->filter};
-  // The ".123" reader needs the container; without it the file is not one it can read.
-  if (found.filter == FilterLibrary::kGridquill && !HasBentoLabel(file)) {
-    found.filter = FilterLibrary::kNone;
+  // Every ".123" workbook is written inside its container, whose label ends the file: one that
+  // starts like a workbook and lacks the label has lost its end (a cut-off copy, a broken
+  // download) and is a damaged file, not one of a format nobody reads.
+  if (version->filter == FilterLibrary::kGridquill && !HasBentoLabel(file)) {
+    return Refused(kStatusInvalidLotusFile);
   }
-  return found;
+  return Detection{0, version->name, version->filter};
 }
 
 }  // namespace

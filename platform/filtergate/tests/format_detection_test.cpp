@@ -65,7 +65,7 @@ TEST_F(DetectionTest, RecognisesTheFormatsByContentNotByName) {
       {"plain.wk4", v97, {0, "Lotus 1-2-3 97/98", 0}},
       {"noextension", millennium, {0, "Lotus 1-2-3 Millennium Edition", 0}},
       {"old.wk3", wk3, {0, "Lotus 1-2-3 V3", 0}},
-      {"bare.123", bare123, {0, "Lotus 1-2-3 Millennium Edition", 1}},
+      {"bare.123", bare123, {3002, "", 0}},  // a workbook without its container: cut off
       {"notes.123", AsBytes("Just some text, no spreadsheet"), {2001, "", 0}},
       {"empty.wk4", {}, {2001, "", 0}},
       {"short.wk4", {0, 0, 2}, {2001, "", 0}},

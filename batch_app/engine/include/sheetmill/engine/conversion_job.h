@@ -39,6 +39,7 @@ struct ConversionJob {
   ExtractOptions options{};
   std::string sourcePath;
   std::string targetPath;
+  std::string shownTargetPath;  // the name log lines give the target, when it is written elsewhere
 };
 
 // The target of a source: the given output name with ".txt" for its extension, or the source's

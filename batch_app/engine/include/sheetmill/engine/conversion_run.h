@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -76,6 +77,9 @@ class ConversionRun {
  private:
   void Work(const void* owner);
   bool ConvertRow(size_t row, const RunParameters& base, bool timeSuffix, const void* owner);
+  bool ConvertInto(const RunParameters& parameters, const std::filesystem::path& source,
+                   const std::filesystem::path& target, bool replace, const void* owner);
+  void RemoveStaleTemporariesOnce(const std::filesystem::path& target);
   bool MayReplace(const std::filesystem::path& target, const void* owner);
   RunParameters ReadOnceChoices(bool& timeSuffix) const;
   void Finish(const void* owner);
@@ -88,6 +92,7 @@ class ConversionRun {
   std::atomic<bool> running_{false};  // the only cancel signal, read before each file
   std::atomic<bool> active_{false};   // the worker has not yet finished
   std::thread worker_;
+  std::set<std::string> sweptFolders_;  // output folders cleared of stale temporaries this run
 };
 
 }  // namespace sheetmill

@@ -96,6 +96,22 @@ enum class MessageId : int {
   kCliNoLotusInFolder,
   kCliPartialBudget,
   kCliNoText,
+  kCliEmpty,
+  kCliOlderKept,
+  kCliStatusName,
+  // Why a file failed, in words a user can act on.
+  kReasonDamaged = 1100,
+  kReasonProtected,
+  kReasonNoReadPermission,
+  kReasonUnreadable,
+  kReasonDiskFull,
+  kReasonReadOnlyDisk,
+  kReasonNoWritePermission,
+  kReasonFolderMissing,
+  kReasonCantCreateIn,
+  kReasonWriteFailed,
+  kReasonNotEnoughMemory,
+  kReasonUnexpected,
   // Status texts: kStatusBase + the status code.
   kStatusBase = 100000,
 };
