@@ -1,6 +1,8 @@
 // ooxml-props: prints the core and extended properties of OOXML packages and counts what a small
 // reader finds in each: the rows and cells of a workbook's first sheet, the paragraphs and tables
 // of a word-processing document, the slides and the shapes on the first slide of a presentation.
+// Whatever could not be read is named on standard error (the part and what went wrong), and the
+// exit status is then 1.
 //
 //   ooxml-props FILE...
 #include <cstdio>
@@ -86,8 +88,33 @@ const OOX_HANDLERMAP_ENTRY ChildPartReader::entries[] = {
 };
 const OOX_HANDLERMAP ChildPartReader::handlerMap = {&OoxDocument::handlerMap, entries};
 
-// The top-level entries of a property map; the nested per-namespace maps repeat them.
-void printProperties(const char* heading, const TSValue& properties) {
+// Says on standard error what could not be read, naming the file; the file then counts as
+// failed.
+class Problems {
+ public:
+  explicit Problems(const char* path) : path_(path) {}
+  void note(const std::string& what, const std::string& error) {
+    if (error.empty()) return;
+    std::fflush(stdout);  // keep the messages in step with the report
+    std::fprintf(stderr, "ooxml-props: %s: %s%s\n", path_, what.c_str(), error.c_str());
+    status_ = 1;
+  }
+  int status() const { return status_; }
+
+ private:
+  const char* path_;
+  int status_ = 0;
+};
+
+// The top-level entries of a property map; the nested per-namespace maps repeat them. A part
+// that could not be read is called unreadable, whatever came before the fault.
+void printProperties(const char* heading, const TSValue& properties, const std::string& error,
+                     Problems& problems) {
+  if (!error.empty()) {
+    std::printf("%s: unreadable\n", heading);
+    problems.note(std::string(heading) + ": ", error);
+    return;
+  }
   std::printf("%s:\n", heading);
   const TSValue::Map* map = properties.getMap();
   if (map == nullptr) {
@@ -101,52 +128,75 @@ void printProperties(const char* heading, const TSValue& properties) {
   }
 }
 
-void printChildPart(MainPartReader& main) {
+void printChildPart(MainPartReader& main, Problems& problems) {
+  problems.note("", main.getPackage()->getRelationshipsError(main.getFileEntry()));
   if (main.firstChildPart.isEmpty()) return;
   icu::UnicodeString target = main.getRelationshipFromId(main.firstChildPart);
+  const char* kind = main.sheets > 0 ? "sheet" : "slide";
   ChildPartReader child(&main);
-  child.loadRelationship(target);
+  try {
+    child.loadRelationship(target);
+  } catch (const Tessera::TSXmlException& error) {
+    std::printf("First %s: unreadable\n", kind);
+    problems.note(std::string("first ") + kind + " refused: ", error.what());
+    return;
+  }
   if (child.getFileEntry() == nullptr) {
-    std::printf("First %s: missing part %s\n", main.sheets > 0 ? "sheet" : "slide",
-                utf8(target).c_str());
+    std::printf("First %s: missing part %s\n", kind, utf8(target).c_str());
     return;
   }
   child.parseDocument();
+  std::string stopped = child.getPartError().empty() ? "" : " (read only up to a fault)";
   if (main.sheets > 0) {
-    std::printf("First sheet: %s: %ld rows, %ld cells\n", utf8(target).c_str(), child.rows,
-                child.cells);
+    std::printf("First sheet: %s: %ld rows, %ld cells%s\n", utf8(target).c_str(), child.rows,
+                child.cells, stopped.c_str());
   } else {
-    std::printf("First slide: %s: %ld shapes\n", utf8(target).c_str(), child.shapes);
+    std::printf("First slide: %s: %ld shapes%s\n", utf8(target).c_str(), child.shapes,
+                stopped.c_str());
   }
+  problems.note("", child.getPartError());
 }
 
-int report(const char* path) {
-  std::printf("== %s\n", path);
-  std::fflush(stdout);  // keep messages on standard error in step with the report
-  MainPartReader main;
-  try {
-    main.open(path);
-  } catch (const Tessera::TSZipException& error) {
-    std::fprintf(stderr, "ooxml-props: %s: %s\n", path, error.what());
-    return 1;
-  } catch (const Tessera::TSException& error) {
-    std::fprintf(stderr, "ooxml-props: %s: main part refused: %s\n", path, error.what());
-  }
-  printProperties("Core properties", main.getCoreProperties());
-  printProperties("Extended properties", main.getAppProperties());
-  if (main.getFileEntry() == nullptr) {
-    std::printf("Main part: none\n");
-    return 0;
-  }
+void printMainPart(MainPartReader& main, Problems& problems) {
   main.parseDocument();
-  std::printf("Main part: %s\n", utf8(main.getFileEntry()->getName()).c_str());
+  std::printf("Main part: %s%s\n", utf8(main.getFileEntry()->getName()).c_str(),
+              main.getPartError().empty() ? "" : " (read only up to a fault)");
   if (main.sheets > 0) std::printf("Sheets: %ld\n", main.sheets);
   if (main.slides > 0) std::printf("Slides: %ld\n", main.slides);
   if (main.paragraphs > 0 || main.tables > 0) {
     std::printf("Paragraphs: %ld, tables: %ld\n", main.paragraphs, main.tables);
   }
-  printChildPart(main);
-  return 0;
+  problems.note("", main.getPartError());
+  printChildPart(main, problems);
+}
+
+int report(const char* path) {
+  std::printf("== %s\n", path);
+  Problems problems(path);
+  MainPartReader main;
+  bool mainRefused = false;
+  try {
+    main.open(path);
+  } catch (const Tessera::TSZipException& error) {
+    problems.note("", error.what());
+    return problems.status();
+  } catch (const Tessera::TSException& error) {
+    problems.note("main part refused: ", error.what());
+    mainRefused = true;
+  }
+  problems.note("", main.getPackage()->getRelationshipsError(nullptr));
+  printProperties("Core properties", main.getCoreProperties(), main.getCorePropertiesError(),
+                  problems);
+  printProperties("Extended properties", main.getAppProperties(), main.getAppPropertiesError(),
+                  problems);
+  if (mainRefused) {
+    std::printf("Main part: unreadable\n");
+  } else if (main.getFileEntry() == nullptr) {
+    std::printf("Main part: none\n");
+  } else {
+    printMainPart(main, problems);
+  }
+  return problems.status();
 }
 
 }  // namespace

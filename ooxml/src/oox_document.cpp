@@ -1,7 +1,11 @@
 // OoxDocument: the package, its parts and their relationships.
 #include <memory>
+#include <string>
+
+#include <tessera/ts_exception.h>
 
 #include "packlace/oox_document.h"
+#include "part_name.h"
 
 namespace OoxCommon {
 
@@ -63,6 +67,8 @@ void OoxDocument::replacePackage(TSZipFile* opened) {
   fileEntry = nullptr;
   coreProperties = Tessera::TSValue();
   appProperties = Tessera::TSValue();
+  corePropertiesError.clear();
+  appPropertiesError.clear();
 }
 
 void OoxDocument::loadDocument() {
@@ -80,8 +86,20 @@ void OoxDocument::loadPart(TSZipFileEntry* entry) {
   clear();
   fileEntry = entry;
   if (fileEntry == nullptr) return;
-  load(fileEntry->getUncompressedStream(false), nullptr);
+  std::string name = partName(fileEntry);
+  std::istream* stream = fileEntry->getUncompressedStream(false);
+  if (stream == nullptr) throw Tessera::TSXmlException(name + ": " + fileEntry->getStreamError());
+  try {
+    load(stream, nullptr);
+  } catch (const Tessera::TSXmlException& refused) {
+    throw Tessera::TSXmlException(name + ": " + refused.what());
+  }
   setParse();
+}
+
+std::string OoxDocument::getPartError() const {
+  if (fileEntry == nullptr || getLoadError().empty()) return {};
+  return partName(fileEntry) + ": " + getLoadError();
 }
 
 // ---- package and parts ----

@@ -2,10 +2,12 @@
 // local name and again under the element's namespace URI.
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include <tessera/ts_xml_parser.h>
 
 #include "packlace/oox_document.h"
+#include "part_name.h"
 
 namespace OoxCommon {
 
@@ -68,9 +70,10 @@ void storeProperty(TSValue& target, OXName namespaceUri, OXName localName, const
 
 }  // namespace
 
-void OoxDocument::loadProperty(Tessera::TSZipFileEntry* entry, TSValue& target) {
-  std::istream* stream = entry != nullptr ? entry->getUncompressedStream(false) : nullptr;
-  if (stream == nullptr) return;
+std::string OoxDocument::loadProperty(Tessera::TSZipFileEntry* entry, TSValue& target) {
+  if (entry == nullptr) return {};
+  std::istream* stream = entry->getUncompressedStream(false);
+  if (stream == nullptr) return partName(entry) + ": " + entry->getStreamError();
   Tessera::TSPtr<TSXmlParser> parser = Tessera::TSXmlUtil::createXmlParser();
   parser->setInput(stream, Tessera::TSEmptyString::EMPTY_VALUE,
                    Tessera::TSEmptyString::EMPTY_VALUE);
@@ -87,18 +90,34 @@ void OoxDocument::loadProperty(Tessera::TSZipFileEntry* entry, TSValue& target) 
       if (!value.isEmpty()) storeProperty(target, ns, local, value);
     }
   }
+  std::string fault = parser->getError();
+  return fault.empty() ? fault : partName(entry) + ": " + fault;
 }
 
 const TSValue& OoxDocument::getCoreProperties() const {
   OoxDocument* owner = getPackageDocument();
-  if (owner->coreProperties.isEmpty()) loadProperty(getCoreDocument(), owner->coreProperties);
+  if (owner->coreProperties.isEmpty()) {
+    owner->corePropertiesError = loadProperty(getCoreDocument(), owner->coreProperties);
+  }
   return owner->coreProperties;
 }
 
 const TSValue& OoxDocument::getAppProperties() const {
   OoxDocument* owner = getPackageDocument();
-  if (owner->appProperties.isEmpty()) loadProperty(getAppDocument(), owner->appProperties);
+  if (owner->appProperties.isEmpty()) {
+    owner->appPropertiesError = loadProperty(getAppDocument(), owner->appProperties);
+  }
   return owner->appProperties;
+}
+
+const std::string& OoxDocument::getCorePropertiesError() const {
+  getCoreProperties();
+  return getPackageDocument()->corePropertiesError;
+}
+
+const std::string& OoxDocument::getAppPropertiesError() const {
+  getAppProperties();
+  return getPackageDocument()->appPropertiesError;
 }
 
 }  // namespace OoxCommon

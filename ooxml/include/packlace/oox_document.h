@@ -16,6 +16,7 @@
 #pragma once
 
 #include <istream>
+#include <string>
 
 #include <tessera/ts_document.h>
 #include <tessera/ts_tree_iterator.h>
@@ -68,14 +69,20 @@ class PACKLACE_API OoxDocument : public Tessera::TSDocument {
   const char* getTypeName() const override;
 
   // Open the package and load its main part. Domkit's exceptions (TSZipException,
-  // TSXmlException) reach the caller; a package whose main part was refused stays open, so its
-  // properties and relationships can still be read. Opening again releases the previous package,
+  // TSXmlException) reach the caller; a refused part's message begins with its name. A package
+  // whose main part was refused stays open, so its properties and relationships can still be
+  // read. Opening again releases the previous package,
   // which invalidates any child documents of it.
   void open(const icu::UnicodeString& path);
   void open(const char* path);
   void open(std::istream* stream, bool takeOwnership);
-  // Loads the part with this name into this document; a missing part leaves it empty.
+  // Loads the part with this name into this document; a missing part leaves it empty. A part
+  // that exists but is refused (over a limit, not XML, a DOCTYPE) throws TSXmlException.
   void loadRelationship(const icu::UnicodeString& target);
+  // Empty unless loading the part this document holds stopped at a fault (malformed XML, the
+  // nesting limit, damaged data); then "part name: what went wrong". The walk ends at such a
+  // fault as at the end, so a caller checks this once nextElement returns false.
+  std::string getPartError() const;
 
   OoxDocument* getPackageDocument() const;
   const Tessera::TSZipFile* getPackage() const;
@@ -97,6 +104,10 @@ class PACKLACE_API OoxDocument : public Tessera::TSDocument {
   // name, and again inside a map stored under its namespace URI.
   const Tessera::TSValue& getCoreProperties() const;
   const Tessera::TSValue& getAppProperties() const;
+  // Empty when the last read of that property part read it whole, or found no such part; else
+  // "part name: what went wrong", and the map holds only what came before the fault.
+  const std::string& getCorePropertiesError() const;
+  const std::string& getAppPropertiesError() const;
 
   // Creates OoxElement nodes for the OOXML namespaces, plain elements for the others.
   Tessera::TSPtr<Tessera::TSElement> createElementNS(Tessera::TSName namespaceUri,
@@ -123,7 +134,8 @@ class PACKLACE_API OoxDocument : public Tessera::TSDocument {
   void replacePackage(Tessera::TSZipFile* opened);
   Tessera::TSZipFileEntry* packageRelationshipTarget(OXNameEnum type) const;
   const OOX_HANDLERMAP_ENTRY* findHandler(OXName namespaceUri, OXName localName) const;
-  static void loadProperty(Tessera::TSZipFileEntry* entry, Tessera::TSValue& target);
+  // Returns why the part could not be read whole, or empty.
+  static std::string loadProperty(Tessera::TSZipFileEntry* entry, Tessera::TSValue& target);
 
   static const OOX_HANDLERMAP_ENTRY handlerEntries[];
 
@@ -134,6 +146,8 @@ class PACKLACE_API OoxDocument : public Tessera::TSDocument {
   bool autoRemove = true;
   mutable Tessera::TSValue coreProperties;
   mutable Tessera::TSValue appProperties;
+  mutable std::string corePropertiesError;
+  mutable std::string appPropertiesError;
 };
 
 }  // namespace OoxCommon

@@ -88,6 +88,8 @@ int XmlEventReader::readInput(void* self, char* buffer, int length) {
   reader->stream_->read(buffer, length);
   std::streamsize count = reader->stream_->gcount();
   if (reader->stream_->bad()) {
+    // Said before libxml2 reports the input error, so the cause is what the caller reads.
+    if (reader->fault_.empty()) reader->fault_ = "the data is damaged or cut short";
     reader->inputExhausted_ = true;
     return -1;
   }
@@ -101,7 +103,18 @@ void XmlEventReader::onError(void* self, xmlErrorPtr error) {
   std::string message = error->message != nullptr ? error->message : "XML error";
   while (!message.empty() && message.back() == '\n')
     message.pop_back();
-  reader->fault_ = "line " + std::to_string(error->line) + ": " + message;
+  std::string line = std::to_string(error->line);
+  // libxml2 keeps the same nesting limit as ours and, reading ahead, meets it first.
+  if (message.rfind("Excessive depth", 0) == 0) {
+    reader->fault_ = nestingFault(line);
+    return;
+  }
+  reader->fault_ = "malformed XML at line " + line + ": " + message;
+}
+
+std::string XmlEventReader::nestingFault(const std::string& line) {
+  return "nesting limit: elements nested deeper than " + std::to_string(kMaxDepth) +
+         " levels at line " + line;
 }
 
 XmlEventReader::Event XmlEventReader::fail(const std::string& message) {
@@ -147,9 +160,9 @@ XmlEventReader::Event XmlEventReader::readNode() {
       depth_ = xmlTextReaderDepth(reader_) + 1;
       return Event::Text;
     case XML_READER_TYPE_DOCUMENT_TYPE:
-      return fail("a DOCTYPE is not allowed in package XML");
+      return fail("DOCTYPE refused: package XML never carries one");
     case XML_READER_TYPE_ENTITY_REFERENCE:
-      return fail("entity references are not expanded");
+      return fail("entity reference refused: entities are not expanded");
     default:  // comments, processing instructions
       return Event::End;
   }
@@ -157,7 +170,9 @@ XmlEventReader::Event XmlEventReader::readNode() {
 
 XmlEventReader::Event XmlEventReader::startElement() {
   depth_ = xmlTextReaderDepth(reader_) + 1;
-  if (depth_ > kMaxDepth) return fail("elements are nested too deeply");
+  if (depth_ > kMaxDepth) {
+    return fail(nestingFault(std::to_string(xmlGetLineNo(xmlTextReaderCurrentNode(reader_)))));
+  }
   readNames();
   pendingEnd_ = xmlTextReaderIsEmptyElement(reader_) == 1;
   return Event::StartElement;

@@ -52,12 +52,15 @@ class XmlEventReader {
     }
   }
 
+  // Why the events ended at Fault: "malformed XML at line N: ...", the nesting limit, a refused
+  // DOCTYPE or entity reference, or damaged input.
   const std::string& fault() const { return fault_; }
 
  private:
   Event readNode();
   Event startElement();
   Event fail(const std::string& message);
+  static std::string nestingFault(const std::string& line);
   void readNames();
   TSName nameOf(const unsigned char* text, const _xmlDoc* document);
   const _xmlAttr* firstAttribute() const;

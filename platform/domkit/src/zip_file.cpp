@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "part_names.h"
 #include "tessera/ts_exception.h"
@@ -24,10 +26,19 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return utf8;
 }
 
-bool overLimits(std::uint64_t size, std::uint64_t compressedSize) {
-  if (size > TSZipFile::kMaxEntrySize) return true;
-  return size > TSZipFile::kRatioCheckFloor &&
-         size / std::max<std::uint64_t>(compressedSize, 1) > TSZipFile::kMaxCompressionRatio;
+// Why an entry of these sizes is not inflated, or empty when it may be.
+std::string overLimits(std::uint64_t size, std::uint64_t compressedSize) {
+  if (size > TSZipFile::kMaxEntrySize) {
+    return "part over the size limit of " + std::to_string(TSZipFile::kMaxEntrySize) +
+           " bytes (declares " + std::to_string(size) + ")";
+  }
+  std::uint64_t ratio = size / std::max<std::uint64_t>(compressedSize, 1);
+  if (size > TSZipFile::kRatioCheckFloor && ratio > TSZipFile::kMaxCompressionRatio) {
+    return "part over the compression ratio limit of " +
+           std::to_string(TSZipFile::kMaxCompressionRatio) + ":1 (declares " +
+           std::to_string(size) + " bytes from " + std::to_string(compressedSize) + ")";
+  }
+  return {};
 }
 
 std::vector<char> readAll(std::istream* stream) {
@@ -54,11 +65,16 @@ TSZipFileEntry::TSZipFileEntry(TSZipFile* package, std::int64_t index,
 TSZipFileEntry::~TSZipFileEntry() = default;
 
 std::istream* TSZipFileEntry::getUncompressedStream(bool callerOwns) {
-  if (index_ < 0 || overLimits(size_, compressedSize_)) return nullptr;
+  if (!getStreamError().empty()) return nullptr;
   std::unique_ptr<std::istream> stream = package_->archive_->openEntry(index_, size_);
   if (callerOwns) return stream.release();
   streams_.push_back(std::move(stream));
   return streams_.back().get();
+}
+
+std::string TSZipFileEntry::getStreamError() const {
+  if (index_ < 0) return "part stored with encryption or a compression method that cannot be read";
+  return overLimits(size_, compressedSize_);
 }
 
 // ---- the package ----
@@ -152,12 +168,12 @@ TSRelationship readRelationship(XmlEventReader& reader, const icu::UnicodeString
   return relationship;
 }
 
-std::vector<TSRelationship> readRelationships(std::istream* stream,
-                                              const icu::UnicodeString& sourcePart) {
+// A damaged relationships part keeps the relationships read before the fault; the fault is
+// returned.
+std::string readRelationships(std::istream* stream, const icu::UnicodeString& sourcePart,
+                              std::vector<TSRelationship>& relationships) {
   static const TSName kRelationship = TSNameTable::getSharedNameEnum(u"Relationship");
-  std::vector<TSRelationship> relationships;
   XmlEventReader reader(stream, {});
-  // A damaged relationships part keeps the relationships read before the fault.
   for (auto event = reader.next();
        event != XmlEventReader::Event::End && event != XmlEventReader::Event::Fault;
        event = reader.next()) {
@@ -166,20 +182,31 @@ std::vector<TSRelationship> readRelationships(std::istream* stream,
       relationships.push_back(readRelationship(reader, sourcePart));
     }
   }
-  return relationships;
+  return reader.fault();
 }
 
 }  // namespace
 
-const std::vector<TSRelationship>& TSZipFile::getRelationships(const TSZipFileEntry* source) const {
+const TSZipFile::RelationshipsPart& TSZipFile::relationshipsOf(const TSZipFileEntry* source) const {
   auto [found, inserted] = relationships_.try_emplace(source);
-  if (!inserted) return found->second;
+  RelationshipsPart& read = found->second;
+  if (!inserted) return read;
   icu::UnicodeString sourcePart = source != nullptr ? source->getName() : icu::UnicodeString();
   TSZipFileEntry* part = getFileEntry(relationshipsPartName(sourcePart));
-  if (part == nullptr) return found->second;
+  if (part == nullptr) return read;  // a part without relationships
   std::unique_ptr<std::istream> stream(part->getUncompressedStream(true));
-  if (stream) found->second = readRelationships(stream.get(), sourcePart);
-  return found->second;
+  std::string fault = stream ? readRelationships(stream.get(), sourcePart, read.relationships)
+                             : part->getStreamError();
+  if (!fault.empty()) read.error = toUtf8(part->getName()) + ": " + fault;
+  return read;
+}
+
+const std::vector<TSRelationship>& TSZipFile::getRelationships(const TSZipFileEntry* source) const {
+  return relationshipsOf(source).relationships;
+}
+
+const std::string& TSZipFile::getRelationshipsError(const TSZipFileEntry* source) const {
+  return relationshipsOf(source).error;
 }
 
 const TSRelationship* TSZipFile::findRelationship(const icu::UnicodeString& id,

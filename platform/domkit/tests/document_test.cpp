@@ -147,7 +147,8 @@ TEST(TSDocument, FaultAfterTheRootEndsTheTreeThere) {
   document.load(&xml, nullptr);
   TSTreeIterator iterator(document.getDocumentElement(), TSTreeIterator::kShowElement);
   EXPECT_EQ(walk(iterator), (std::vector<std::string>{"r", "a", "b"}));
-  EXPECT_NE(document.getLoadError(), "");
+  EXPECT_EQ(document.getLoadError().rfind("malformed XML at line 1: ", 0), 0u)
+      << document.getLoadError();
 }
 
 TEST(TSDocument, NestingLimitStopsTheTree) {
@@ -158,7 +159,8 @@ TEST(TSDocument, NestingLimitStopsTheTree) {
   TSDocument document;
   document.load(&stream, nullptr);
   document.loadAll();
-  EXPECT_NE(document.getLoadError(), "");
+  EXPECT_EQ(document.getLoadError(),
+            "nesting limit: elements nested deeper than 256 levels at line 1");
 }
 
 TEST(TSDocument, LoadingAgainReplacesTheTree) {

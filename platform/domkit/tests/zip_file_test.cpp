@@ -126,6 +126,16 @@ TEST(TSZipFile, BrokenRelationshipsKeepWhatWasReadBeforeTheFault) {
       {"_rels/.rels", "<Relationships><Relationship Id='a' Type='t' Target='x.xml'/><Relation"}});
   TSZipFile package(zip.path().c_str());
   EXPECT_EQ(utf8(package.getRelationshipTargetFromId(u"a", nullptr)), "x.xml");
+  EXPECT_EQ(package.getRelationshipsError(nullptr).rfind("_rels/.rels: malformed XML at line 1", 0),
+            0u)
+      << package.getRelationshipsError(nullptr);
+}
+
+TEST(TSZipFile, RelationshipsErrorIsEmptyForWholeOrAbsentParts) {
+  ScopedZip zip(minimalPackage("word/document.xml", "<w/>"));
+  TSZipFile package(zip.path().c_str());
+  EXPECT_EQ(package.getRelationshipsError(nullptr), "");
+  EXPECT_EQ(package.getRelationshipsError(package.getOfficeDocument()), "");
 }
 
 TEST(TSZipFile, BombsGiveNoStream) {
@@ -136,6 +146,9 @@ TEST(TSZipFile, BombsGiveNoStream) {
   ASSERT_NE(bomb, nullptr);
   EXPECT_GT(bomb->getSize() / bomb->getCompressedSize(), TSZipFile::kMaxCompressionRatio);
   EXPECT_EQ(bomb->getUncompressedStream(false), nullptr);
+  EXPECT_EQ(bomb->getStreamError().rfind("part over the compression ratio limit of 1000:1", 0), 0u)
+      << bomb->getStreamError();
+  EXPECT_EQ(package.getFileEntry(u"[Content_Types].xml")->getStreamError(), "");
 }
 
 TEST(TSZipFile, DamagedEntryDataEndsTheStreamWithAnError) {
@@ -176,6 +189,8 @@ TEST(TSZipFile, DeclaredSizesAreNotTrusted) {
   std::istringstream huge(withDeclaredSize(zip.bytes(), 0x7FFFFFFF));
   TSZipFile hugePackage(&huge, false);
   EXPECT_EQ(hugePackage.getFileEntry(u"part.xml")->getUncompressedStream(false), nullptr);
+  EXPECT_EQ(hugePackage.getFileEntry(u"part.xml")->getStreamError(),
+            "part over the size limit of 1073741824 bytes (declares 2147483647)");
 
   // Declared shorter than the data: nothing past the declared end is delivered.
   std::istringstream shorter(withDeclaredSize(zip.bytes(), 1000));

@@ -38,6 +38,9 @@ class DOMKIT_API TSZipFileEntry {
   // (a stream read to its end keeps no buffers); with true the caller deletes it, before the
   // package.
   std::istream* getUncompressedStream(bool callerOwns);
+  // Why getUncompressedStream gives no stream (the limit it is over, or what cannot be read);
+  // empty when it gives one.
+  std::string getStreamError() const;
 
  private:
   TSZipFile* package_;
@@ -91,6 +94,10 @@ class DOMKIT_API TSZipFile {
   const icu::UnicodeString& getRelationshipTargetMode(const icu::UnicodeString& id,
                                                       const TSZipFileEntry* source) const;
   const std::vector<TSRelationship>& getRelationships(const TSZipFileEntry* source) const;
+  // Empty unless the relationships part of source (null: of the package) could not be read to
+  // its end; then it names that part and what went wrong, and the relationships are those read
+  // before the fault.
+  const std::string& getRelationshipsError(const TSZipFileEntry* source) const;
 
  private:
   friend class TSZipFileEntry;
@@ -103,7 +110,13 @@ class DOMKIT_API TSZipFile {
   std::vector<std::unique_ptr<TSZipFileEntry>> entries_;
   std::map<icu::UnicodeString, TSZipFileEntry*> byName_;
   std::map<icu::UnicodeString, TSZipFileEntry*> byFoldedName_;
-  mutable std::map<const TSZipFileEntry*, std::vector<TSRelationship>> relationships_;
+  struct RelationshipsPart {
+    std::vector<TSRelationship> relationships;
+    std::string error;
+  };
+  const RelationshipsPart& relationshipsOf(const TSZipFileEntry* source) const;
+
+  mutable std::map<const TSZipFileEntry*, RelationshipsPart> relationships_;
 };
 
 }  // namespace Tessera
