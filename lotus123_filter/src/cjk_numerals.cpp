@@ -81,13 +81,13 @@ const WordRow& RowOf(int localeCode, int style) {
   return kNumeralWords[ScriptOf(localeCode) * 2 + (style ? 1 : 0)];
 }
 
-// The significant digits of a value normalised to [1, 10): "%.15f" without the point and
-// without trailing zeros.
-size_t SignificantDigits(double normalised, char* digits, size_t size) {
-  char printed[64];
-  std::snprintf(printed, sizeof printed, "%.15f", normalised);
+// The significant digits of |value| normalised to [1, 10) by 10^power: "%.15f" without the
+// point and without trailing zeros.
+size_t SignificantDigits(const Number& value, int power, char* digits, size_t size) {
+  NumberText printed;
+  FormatFixed(value, 15, printed, -power);
   size_t count = 0;
-  for (const char* c = printed; *c && count + 1 < size; ++c) {
+  for (const char* c = printed.c_str(); *c && count + 1 < size; ++c) {
     if (*c >= '0' && *c <= '9') digits[count++] = *c;
   }
   while (count > 1 && digits[count - 1] == '0')
@@ -117,10 +117,11 @@ void SubstituteNumerals(int localeCode, int style, NumberText& text) {
 // the group (ten thousand, hundred million, trillion). A group of zeros and a units digit of
 // zero stay silent, as the number is read aloud; beyond the trillions digits are written one
 // by one.
-void FormatNumeralWords(int localeCode, int style, double value, NumberText& out) {
+void FormatNumeralWords(int localeCode, int style, const Number& exact, NumberText& out) {
   out.clear();
+  double value = double(exact.approximate());
   if (!std::isfinite(value)) {
-    FormatGeneral(value, out);
+    FormatGeneral(exact, out);
     return;
   }
   const WordRow& row = RowOf(localeCode, style);
@@ -129,7 +130,7 @@ void FormatNumeralWords(int localeCode, int style, double value, NumberText& out
   while (value >= 10)
     value *= 0.1, ++power;
   char digits[64];
-  int count = int(SignificantDigits(value, digits, sizeof digits));
+  int count = int(SignificantDigits(exact, power, digits, sizeof digits));
   auto digitAt = [&](int index) {
     return index < kDigitsKept && index < count ? digits[index] - '0' : 0;
   };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lotus_common/calendar.h"
 #include "sheetmill/records.h"
 
 namespace gridquill {
@@ -11,7 +12,6 @@ namespace {
 
 using namespace sheetmill;
 
-constexpr double kLastSerial = 2958466;  // 1 January 10000
 constexpr int kLastDateCode = 122;       // codes above are times
 constexpr const char* kOutOfRange = "**********";
 
@@ -23,7 +23,6 @@ constexpr const char* kMonthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 constexpr const char* kWeekdayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                          "Thursday", "Friday", "Saturday"};
 constexpr const char* kWeekdayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr int kMonthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Japanese eras: names (Shift-JIS), letters, first serials, year offsets from 1900.
 constexpr const char* kEraNames[] = {"\x96\xBE\x8E\xA1", "\x91\xE5\x90\xB3", "\x8F\xBA\x98\x61",
@@ -207,35 +206,16 @@ const DateEntry* EntryFor(int localeCode, int code) {
   return entry ? entry : FindEntry(kDefaultTable, code);
 }
 
-bool IsLeapYear(int year) {
-  return year == 1900 || (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0));
-}
-
 int MonthLength(int month, bool leap) {
-  return kMonthLengths[month] + (month == 1 && leap);
+  return lotus::DaysInMonth(month + 1, leap);
 }
 
-// Year and day of year for a day number; from 2001 on whole 400-year cycles are skipped.
 void SplitYears(int64_t days, BrokenDownDate& date) {
-  constexpr int64_t kDaysPer400Years = 146097;
-  int year = 1900;
-  while (days > 365 + IsLeapYear(year)) {
-    if (year == 2001 && days > kDaysPer400Years) {
-      int64_t cycles = (days - 1) / kDaysPer400Years;
-      days -= cycles * kDaysPer400Years;
-      year += int(400 * cycles);
-      continue;
-    }
-    days -= 365 + IsLeapYear(year);
-    ++year;
-  }
-  date.Y1900 = year - 1900;
-  date.leap = IsLeapYear(year);
-  int month = 0;
-  while (month < 11 && days > MonthLength(month, date.leap))
-    days -= MonthLength(month++, date.leap);
-  date.month = month;
-  date.day = int(days);
+  lotus::CalendarDate split = lotus::DateOfDayNumber(days);
+  date.Y1900 = split.year - 1900;
+  date.leap = split.leap;
+  date.month = split.month - 1;
+  date.day = split.day;
 }
 
 // Seconds that round up to a minute carry through the whole date.
@@ -414,7 +394,7 @@ int FormatDateTime(int localeCode, int dateCode, double value, NumberText& out) 
   if (!entry) return 1;
   if (dateCode > kLastDateCode) {
     value = TimeOfDay(value);
-  } else if (!(value >= 1 && value < kLastSerial)) {
+  } else if (!lotus::kLotus123DayRange.holds(value)) {
     out.assign(kOutOfRange);
     return 0;
   }

@@ -9,38 +9,15 @@
 #include <cstdint>
 
 #include "format_map.h"
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/record_types.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
 
 namespace gridquill {
 
 // Records the filter acts on; every other type is read and ignored.
-enum RecordType : uint16_t {
-  kBof = 0,
-  kEncrypted = 2,
-  kErrCell = 20,
-  kNaCell = 21,
-  kLabel = 22,
-  kStringCell = 26,
-  kPackedNumber = 37,
-  kFormulaString = 38,
-  kNumberCell = 39,
-  kFormulaCell = 40,
-  kBlockBegin = 260,
-  kBlockEnd = 261,
-  kNestIn = 262,
-  kNestOut = 263,
-  kTextChunk = 269,
-  kSheetName = 516,
-  kSheetFormats = 658,
-  kCellFormats = 659,
-  kTextBox = 912,
-  kPrintText = 1025,
-  kFmtRun = 2048,
-  kFmtCode = 2049,
-  kFmtId = 2050,
-  kFmtRef = 2051,
-};
+using enum lotus::lotus123::RecordType;
 
 inline constexpr uint32_t kPrintBlockId = 0x01420800;
 inline constexpr uint32_t kSheetDataId = 0x01320400;
@@ -188,11 +165,10 @@ int CollectSheetName(FilterContext& context);
 
 // Little-endian fields of the current body; bytes behind the body read as 0.
 inline uint16_t BodyU16(const FilterContext& context, size_t at) {
-  return uint16_t(context.body[at] | context.body[at + 1] << 8);
+  return lotus::U16At(context.body + at);
 }
 inline uint32_t BodyU32(const FilterContext& context, size_t at) {
-  return uint32_t(context.body[at]) | uint32_t(context.body[at + 1]) << 8 |
-         uint32_t(context.body[at + 2]) << 16 | uint32_t(context.body[at + 3]) << 24;
+  return lotus::U32At(context.body + at);
 }
 
 }  // namespace gridquill

@@ -46,7 +46,7 @@ void ApplyTriangle(int subtype, NumberText& text) {
   text = marked;
 }
 
-void FormatCurrency(int localeCode, const char* symbol, double value, int decimals,
+void FormatCurrency(int localeCode, const char* symbol, const Number& value, int decimals,
                     NumberText& out) {
   NumberText number;
   FormatComma(value, decimals, number);
@@ -73,7 +73,7 @@ void FormatCurrency(int localeCode, const char* symbol, double value, int decima
 enum class Subtype { kHandled, kDateTime, kUnhandled };
 
 // The subtypes of the file's version: triangles, currencies, dates and times.
-Subtype RenderSubtype(int fileVersion, int localeCode, const FormatFields& format, double value,
+Subtype RenderSubtype(int fileVersion, int localeCode, const FormatFields& format, const Number& value,
                       NumberText& out) {
   bool version97 = fileVersion == kFileVersion97;
   int subtype = format.subtype;
@@ -92,12 +92,12 @@ Subtype RenderSubtype(int fileVersion, int localeCode, const FormatFields& forma
   }
   int dateCode = version97 ? subtype : subtype - 12;
   bool dateTime = dateCode >= 99 && dateCode <= 137;
-  if (FormatDateTime(localeCode, dateCode, value, out) != 0) return Subtype::kUnhandled;
+  if (FormatDateTime(localeCode, dateCode, double(value.approximate()), out) != 0) return Subtype::kUnhandled;
   return dateTime ? Subtype::kDateTime : Subtype::kHandled;
 }
 
 // Simplified Chinese and Korean formats of their own: CJK numerals and symbols.
-bool RenderSpecialSubtype(int localeCode, const FormatFields& format, double value,
+bool RenderSpecialSubtype(int localeCode, const FormatFields& format, const Number& value,
                           NumberText& out) {
   bool chinese = localeCode == kLocaleSimplifiedChinese;
   if (!chinese && localeCode != kLocaleKorean) return false;
@@ -125,10 +125,10 @@ bool RenderSpecialSubtype(int localeCode, const FormatFields& format, double val
   return true;
 }
 
-bool Render(int fileVersion, int localeCode, uint32_t code, double value, NumberText& out);
+bool Render(int fileVersion, int localeCode, uint32_t code, const Number& value, NumberText& out);
 
 // The normal formats, by kind.
-Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, double value,
+Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, const Number& value,
                    NumberText& out) {
   switch (format.kind) {
     case 0:
@@ -147,7 +147,7 @@ Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, 
       Render(fileVersion, localeCode, 0x210000u + uint32_t(format.decimals), value, out);
       return Subtype::kHandled;
     case 3:
-      FormatFixed(value * 100, format.decimals, out);
+      FormatFixed(value, format.decimals, out, 2);
       out.append('%');
       return Subtype::kHandled;
     case 4:
@@ -164,7 +164,7 @@ Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, 
 }
 
 // Renders the value; reports whether the result is a date or time (never parenthesised).
-bool Render(int fileVersion, int localeCode, uint32_t code, double value, NumberText& out) {
+bool Render(int fileVersion, int localeCode, uint32_t code, const Number& value, NumberText& out) {
   FormatFields format = Split(code);
   Subtype rendered = Subtype::kHandled;
   if (code == 0) {
@@ -194,12 +194,15 @@ void NumberText::append(const char* text, size_t length) {
   data_[size_] = '\0';
 }
 
-void FormatFixed(double value, int decimals, NumberText& out) {
-  // As printf's "%01.*f" writes it, rounded exactly, but faster.
+void FormatFixed(const Number& value, int decimals, NumberText& out, int shift) {
+  // As printf's "%01.*f" writes it, but with halves rounded away from zero on the stored value.
   char text[kNumberTextSize];
-  auto written =
-      std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, decimals);
-  *written.ptr = '\0';
+  if (!lotus::WriteFixed(value, decimals, text, sizeof text, shift)) {
+    // Infinities and NaN as the C library spells them.
+    auto written = std::to_chars(text, text + sizeof text - 1, double(value.approximate()),
+                                 std::chars_format::fixed, decimals);
+    *written.ptr = '\0';
+  }
   // A double holds 15 significant digits; what printf invents beyond them becomes 0.
   int significant = 0;
   for (char* c = text; *c; ++c) {
@@ -221,10 +224,11 @@ void TrimZeros(NumberText& text) {
   text = trimmed;
 }
 
-void FormatGeneral(double value, NumberText& out) {
+void FormatGeneral(const Number& exact, NumberText& out) {
+  double value = double(exact.approximate());
   double magnitude = std::fabs(value);
   if (magnitude != 0 && (magnitude >= 1e15 || magnitude <= 1e-15 || !std::isfinite(value))) {
-    FormatScientific(value, -1, out);
+    FormatScientific(exact, -1, out);
     return;
   }
   int decimals = 0;
@@ -236,13 +240,16 @@ void FormatGeneral(double value, NumberText& out) {
       --digits;
     decimals = digits < 16 ? kSignificantDigits - digits : 0;
   }
-  FormatFixed(value, decimals, out);
+  FormatFixed(exact, decimals, out);
   TrimZeros(out);
 }
 
-void FormatScientific(double value, int decimals, NumberText& out) {
+// The exponent is found as the worksheet finds it; the digits are those of the stored value
+// shifted by it, not of the repeated products.
+void FormatScientific(const Number& exact, int decimals, NumberText& out) {
+  double value = double(exact.approximate());
   if (!std::isfinite(value)) {  // no exponent to find
-    FormatFixed(value, 0, out);
+    FormatFixed(exact, 0, out);
     return;
   }
   double magnitude = std::fabs(value);
@@ -255,19 +262,18 @@ void FormatScientific(double value, int decimals, NumberText& out) {
     while (magnitude < 0.99999999999999)
       magnitude *= 10, --exponent;
   }
-  if (value < 0) magnitude = -magnitude;
   if (decimals < 0) {
-    FormatFixed(magnitude, kSignificantDigits, out);
+    FormatFixed(exact, kSignificantDigits, out, -exponent);
     TrimZeros(out);
   } else {
-    FormatFixed(magnitude, decimals, out);
+    FormatFixed(exact, decimals, out, -exponent);
   }
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "E%+04i", exponent);
   out.append(suffix);
 }
 
-void FormatComma(double value, int decimals, NumberText& out) {
+void FormatComma(const Number& value, int decimals, NumberText& out) {
   NumberText fixed;
   FormatFixed(value, decimals, fixed);
   const char* text = fixed.c_str();
@@ -282,7 +288,7 @@ void FormatComma(double value, int decimals, NumberText& out) {
   out.append(text + integerEnd);
 }
 
-int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, double value, char* out) {
+int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, const Number& value, char* out) {
   NumberText text;
   bool dateTime = Render(fileVersion, localeCode, formatCode, value, text);
   if ((Split(formatCode).flags & kParenthesesFlag) && !dateTime) {

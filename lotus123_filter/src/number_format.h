@@ -13,9 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lotus_common/exact_number.h"
+
 namespace gridquill {
 
 inline constexpr size_t kNumberTextSize = 512;
+
+// A cell's value as stored: a double, or a packed number kept as its decimal.
+using Number = lotus::ExactNumber;
 
 // A bounded text builder; what does not fit is dropped.
 class NumberText {
@@ -39,18 +44,20 @@ class NumberText {
 
 // Renders value by the format code; out receives a NUL-terminated text of kNumberTextSize
 // bytes at most. Returns 0.
-int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, double value, char* out);
+int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, const Number& value,
+                 char* out);
 
-// The renderers.
-void FormatFixed(double value, int decimals, NumberText& out);
-void FormatGeneral(double value, NumberText& out);
-void FormatScientific(double value, int decimals, NumberText& out);  // -1: up to 15 digits
-void FormatComma(double value, int decimals, NumberText& out);
+// The renderers; digits are rounded half away from zero on the stored value. FormatFixed
+// prints value × 10^shift.
+void FormatFixed(const Number& value, int decimals, NumberText& out, int shift = 0);
+void FormatGeneral(const Number& value, NumberText& out);
+void FormatScientific(const Number& value, int decimals, NumberText& out);  // -1: up to 15 digits
+void FormatComma(const Number& value, int decimals, NumberText& out);
 void TrimZeros(NumberText& text);
 
 // CJK numerals: digits replaced by digit words, or the number written with unit words.
 void SubstituteNumerals(int localeCode, int style, NumberText& text);
-void FormatNumeralWords(int localeCode, int style, double value, NumberText& out);
+void FormatNumeralWords(int localeCode, int style, const Number& value, NumberText& out);
 // A month or day (1-31) in digit words with the word for ten.
 void FormatSmallNumberWords(int localeCode, int number, NumberText& out);
 

@@ -7,6 +7,7 @@
 
 #include "date_format.h"
 #include "extraction.h"
+#include "lotus_common/byte_reader.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 
@@ -54,14 +55,8 @@ const PropertyLabel* FindLabel(std::string_view label) {
   return nullptr;
 }
 
-uint32_t U32At(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-         uint32_t(bytes[3]) << 24;
-}
-
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
+using lotus::U16At;
+using lotus::U32At;
 
 // The value as text: text as read (up to its NUL), numbers and dates written out.
 size_t ValueText(const uint8_t* content, size_t length, ValueKind kind, char* out, size_t outSize) {

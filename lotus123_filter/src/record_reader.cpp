@@ -77,8 +77,8 @@ size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t
 int ReadRecord(FilterContext& context) {
   uint8_t header[4];
   if (ReadStreamBytes(context, header, 1, 4) != 4) return -1;
-  context.recordType = uint16_t(header[0] | header[1] << 8);
-  uint16_t length = uint16_t(header[2] | header[3] << 8);
+  context.recordType = lotus::U16At(header);
+  uint16_t length = lotus::U16At(header + 2);
   if (length > kMaxRecordBody) return kStatusInvalidLotusFile;
   context.recordLength = length;
   if (ReadStreamBytes(context, context.body, 1, length) != length) return -1;

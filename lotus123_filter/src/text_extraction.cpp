@@ -39,7 +39,7 @@ int WriteBodyText(FilterContext& context, size_t from) {
   return WriteText(context, text, length);
 }
 
-int WriteFormattedNumber(FilterContext& context, uint32_t code, double value) {
+int WriteFormattedNumber(FilterContext& context, uint32_t code, const Number& value) {
   char text[kNumberTextSize];
   FormatNumber(context.fileVersion, context.localeCode, code, value, text);
   size_t length = std::strlen(text);
@@ -64,8 +64,10 @@ int WriteNumberCell(FilterContext& context) {
   return WriteFormattedNumber(context, code, value);
 }
 
-// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit.
-double UnpackNumber(uint32_t packed) {
+// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit. It is
+// printed from its decimal digits; the repeated products give the value the format rules
+// compare and count with.
+Number UnpackNumber(uint32_t packed) {
   double value = double(packed >> 6);
   if (packed & 0x20) value = -value;
   int exponent = int(packed & 0x0F);
@@ -74,7 +76,8 @@ double UnpackNumber(uint32_t packed) {
     value *= 10.0;
   for (int i = 0; i > exponent; --i)
     value *= 0.1;
-  return value;
+  int64_t mantissa = int64_t(packed >> 6);
+  return Number::Decimal(packed & 0x20 ? -mantissa : mantissa, exponent, value);
 }
 
 int WriteSheetHeading(FilterContext& context, int sheet) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lotus_common/latin_table.h"
+#include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
 #include "sheetmill/status.h"
 
@@ -79,8 +80,25 @@ struct Decoder {
   uint8_t group = 0;
   int status = kStatusOk;
 
+  // Quoted text loses the line feeds of its source; an in-cell line break keeps its own.
   void append(uint8_t byte) {
+    if (byte == '\n' && quotesPiece()) return;
+    keep(byte);
+  }
+  void keep(uint8_t byte) {
     if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
+  }
+  bool quotesPiece() const {
+    return context.pieceKind == kPieceText && !(context.options->flags & kFlagUnquoted);
+  }
+  bool appendLineBreak() {
+    if (!leaveGroup()) return false;
+    if (context.options->flags & kFlagUnquoted) {
+      keep(' ');
+    } else {
+      keep('\r'), keep('\n');
+    }
+    return true;
   }
   // Characters of the single-byte groups were mapped to Latin-1; those of the double-byte
   // groups keep their bytes, which are in the locale's encoding like plain text.
@@ -107,6 +125,9 @@ int DecodeCharacter(Decoder& decoder, const uint8_t* text, int length, int at) {
   int left = length - at - 1;  // bytes after this one
   FilterContext& context = decoder.context;
   if (byte == 0x00) return 0;
+  if (lotus::StartsWithInCellLineBreak(text + at, size_t(length - at))) {
+    return decoder.appendLineBreak() ? int(lotus::kInCellLineBreakSize) : 0;
+  }
   if (byte <= 0x0F && byte != 0x09 && byte != 0x0A && byte != 0x0D) {
     if (left < 1 || !decoder.enterGroup(byte)) return 0;
     decoder.append(kLotusToLatin[text[at + 1]]);
@@ -183,10 +204,7 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
 
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
   if (context.options->flags & kFlagUnquoted) return;
-  int kept = 0;  // line feeds go first, so that the expansion below only grows the piece
-  for (int i = 0; i < length; ++i) {
-    if (bytes[i] != '\n') bytes[kept++] = bytes[i];
-  }
+  int kept = length;
   size_t quoted = 2;
   for (int i = 0; i < kept; ++i)
     quoted += bytes[i] == '"' ? 2 : 1;

@@ -25,8 +25,8 @@ int WriteText(FilterContext& context, const void* bytes, size_t length,
               PieceKind kind = kPieceText);
 // Writes one decoded piece (quoted when the piece kind is text).
 int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code);
-// Surrounds the piece with double quotes, escapes inner quotes, drops line feeds; the piece is
-// rewritten in place within capacity bytes.
+// Surrounds the piece with double quotes and escapes inner quotes; the piece is rewritten in
+// place within capacity bytes. (The decoder has already dropped the line feeds of quoted text.)
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity);
 // Converts the bytes into the context's conversion buffer (convertedLength).
 int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code);

@@ -31,8 +31,8 @@ constexpr CorpusFile kFiles[] = {
     {"lotos-02-NAMED-RANGE.123", 1, "\"A\"\r\n\"FIRST\"\r\n", "", "hoodn"},
     {"opf-testLotus123-lotusftp.123", 2, "\"Data\"\r\n\"PREFECTURE\",\"PREF_ID\",\"POP90\"",
      "\"OKINAWA\",\"47\",1222398,1179097,43301,3.7,2264,539.9,", ""},
-    // The 1-2-3 line break inside a label is a group character without a Latin-1 form.
-    {"sheetjs-CRLFR9.123", 1, "\"A\"\r\n\"Normal\",\"abc\"\"\xC2\x80\xC2\x80\"\"def\"\r\n",
+    // The 1-2-3 line break inside a label stays inside the quoted value.
+    {"sheetjs-CRLFR9.123", 1, "\"A\"\r\n\"Normal\",\"abc\r\ndef\"\r\n",
      "\"Formula\",", "Sheet JS"},
 };
 

@@ -1,5 +1,6 @@
 #include "lotus_common/bento_toc.h"
 
+#include "lotus_common/byte_reader.h"
 #include "lotus_common/name_table.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 
 constexpr int64_t kLabelSize = 24;
-
-uint32_t U32At(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-         uint32_t(bytes[3]) << 24;
-}
 
 // Everything one walk keeps: where the TOC is, the block in hand, the current ids and bounds.
 struct TocWalk {

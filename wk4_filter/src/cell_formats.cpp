@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "currency_table.h"
+#include "lotus_common/byte_reader.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
@@ -55,9 +56,7 @@ namespace {
 
 constexpr int kRowsPerBlock = 64;
 
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
+using lotus::U16At;
 
 // One run as a format record stores it: 4 bytes, and a repeat count when bit 7 of the fourth
 // is set. Returns the bytes used.

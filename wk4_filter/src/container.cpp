@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lotus_common/byte_reader.h"
 #include "lotus_common/name_table.h"
 #include "sheetmill/status.h"
 
@@ -98,8 +99,8 @@ bool IsPlainWorksheet(CbFile* file, int64_t& length) {
   uint8_t head[6] = {}, label[8] = {};
   bool plain = false;
   if (length >= 6 && FileSeek(file, 0, 0) == 0 && FileRead(head, 1, 6, file) == 6) {
-    uint16_t type = uint16_t(head[0] | head[1] << 8);
-    uint16_t version = uint16_t(head[4] | head[5] << 8);
+    uint16_t type = lotus::U16At(head);
+    uint16_t version = lotus::U16At(head + 4);
     plain = type == 0 && version >= 0x1000 && version <= 0x1002;
   }
   if (plain && length >= kBentoLabelSize && FileSeek(file, length - kBentoLabelSize, 0) == 0 &&

@@ -8,7 +8,6 @@
 namespace ledgerline {
 namespace {
 
-constexpr int kDaysPerCycle = 1461;  // four years, the first a leap year
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -116,20 +115,7 @@ int FormatClock(char* out, size_t size, const ClockTime& t, bool withSeconds, bo
 }  // namespace
 
 CalendarDate DateOfSerial(int serial) {
-  int inCycle = serial % kDaysPerCycle;
-  int cycles = serial / kDaysPerCycle;
-  if (inCycle == 0) inCycle = kDaysPerCycle, --cycles;
-  int cycleYear = 0, dayOfYear = inCycle;
-  if (dayOfYear > 366) {
-    dayOfYear -= 366;
-    cycleYear = 1 + (dayOfYear - 1) / 365;
-    dayOfYear = (dayOfYear - 1) % 365 + 1;
-  }
-  int monthDays[12] = {31, cycleYear == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int month = 0;
-  while (month < 11 && dayOfYear > monthDays[month])
-    dayOfYear -= monthDays[month++];
-  return {1900 + 4 * cycles + cycleYear, month + 1, dayOfYear};
+  return lotus::DateOfDayNumber(serial);
 }
 
 int FormatDate(char* out, size_t size, int subType, int serial, uint16_t localeCode) {

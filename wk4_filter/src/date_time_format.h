@@ -1,20 +1,17 @@
-// Dates and times as the worksheet shows them. Day 1 is 1 January 1900 and, as in the
-// worksheet, 1900 counts as a leap year (day 60 is 29 February 1900); every fourth year after
-// it is one too, which matches the worksheet's day numbers up to 2099.
+// Dates and times as the worksheet shows them. Day numbers are those of the Lotus calendar;
+// the worksheet shows dates only up to 31 December 2099 (lotus::kWk4DayRange).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "lotus_common/calendar.h"
+
 namespace ledgerline {
 
-struct CalendarDate {
-  int year;
-  int month;  // 1..12
-  int day;    // 1..31
-};
+using lotus::CalendarDate;
 
-// The date of a day number >= 1.
+// The date of a day number from 1 to the end of the range.
 CalendarDate DateOfSerial(int serial);
 
 // Date format sub-types 2, 3, 4, 9, 10; returns the length written (snprintf rules).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "date_time_format.h"
+#include "lotus_common/byte_reader.h"
 #include "sheetmill/status.h"
 #include "text_writer.h"
 
@@ -43,12 +44,8 @@ constexpr Slot kSlots[] = {
 };
 #undef SLOT
 
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
-uint32_t U32At(const uint8_t* bytes) {
-  return U16At(bytes) | uint32_t(U16At(bytes + 2)) << 16;
-}
+using lotus::U16At;
+using lotus::U32At;
 
 // "2000/01/01 13:05", or "01/01/2000 13:05" in the Western locale; empty for serials 0 and 1.
 void DateTimeText(const uint8_t* payload, uint16_t localeCode, char* out, size_t size) {

@@ -6,10 +6,14 @@
 #include <cstring>
 
 #include "date_time_format.h"
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/exact_number.h"
 #include "sheetmill/records.h"
 
 namespace ledgerline {
 namespace {
+
+using lotus::ExactNumber;
 
 enum FormatKind : uint8_t {
   kFixed = 0,
@@ -33,7 +37,6 @@ constexpr Special kSpecialKinds[16] = {
 constexpr double kLargest = 1e100;
 constexpr double kGeneralLimit = 1e15;
 constexpr int kGeneralDigits = 15;
-constexpr int kLastSerial = 73051;  // 1 January 2100, beyond the calendar's leap-year rule
 
 // Whole numbers below 1e15 are exact in a long long; they are the common case and need no
 // floating-point printing.
@@ -43,14 +46,22 @@ void WholeNumber(double x, NumberText& out) {
   out.length = size_t(end - out.text);
 }
 
-// "%.*f" of x, written after what the text already holds; to_chars gives the same digits as
-// printf without its cost, which matters when most of a document is numbers.
-void AppendFixed(NumberText& out, double x, int digits) {
-  char* end = out.text + kNumberTextSize - 1;
-  auto result = std::to_chars(out.text + out.length, end, x, std::chars_format::fixed, digits);
-  char* stop = result.ec == std::errc() ? result.ptr : out.text + out.length;
-  *stop = '\0';
-  out.length = size_t(stop - out.text);
+// "%.*f" of x × 10^shift, written after what the text already holds, with halves rounded
+// away from zero on the stored value; `magnitude` leaves out the sign.
+void AppendFixed(NumberText& out, const ExactNumber& x, int digits, int shift = 0,
+                 bool magnitude = false) {
+  char* at = out.text + out.length;
+  size_t length = lotus::WriteFixed(x, digits, at, kNumberTextSize - out.length, shift);
+  if (magnitude && length > 0 && at[0] == '-') std::memmove(at, at + 1, length--);
+  out.length += length;
+  out.text[out.length] = '\0';
+}
+
+// The worksheet's own rule for whole numbers, floor(x + 0.5), on the stored value: the sum is
+// not formed, as it could round.
+long double FloorOfHalfUp(long double x) {
+  long double whole = std::floor(x);
+  return x - whole >= 0.5L ? whole + 1 : whole;
 }
 
 void AppendText(NumberText& out, const char* text) {
@@ -87,16 +98,16 @@ void ApplyExponentRule(NumberText& out, uint16_t localeCode) {
   out.length = std::strlen(out.text);
 }
 
-void Scientific(double x, int digits, uint16_t localeCode, NumberText& out) {
-  SetText(out, std::snprintf(out.text, kNumberTextSize, "%1.*E", digits, x));
+void Scientific(const ExactNumber& x, int digits, uint16_t localeCode, NumberText& out) {
+  SetText(out, int(lotus::WriteScientific(x, digits, out.text, kNumberTextSize)));
   ApplyExponentRule(out, localeCode);
   out.quoted = true;
 }
 
 // "%.*f" of |x| with a comma before every group of three integer digits.
-void CommaText(double magnitude, int digits, bool negative, NumberText& out) {
+void CommaText(const ExactNumber& x, int digits, bool negative, NumberText& out) {
   NumberText fixed;
-  AppendFixed(fixed, magnitude, digits);
+  AppendFixed(fixed, x, digits, 0, true);
   const char* plain = fixed.text;
   int length = int(fixed.length);
   int integerDigits = 0;
@@ -115,22 +126,24 @@ void CommaText(double magnitude, int digits, bool negative, NumberText& out) {
   out.length = at;
 }
 
-void FormatCurrency(double x, int digits, const Currency& currency, NumberText& out) {
+void FormatCurrency(const ExactNumber& exact, int digits, const Currency& currency,
+                    NumberText& out) {
   out.quoted = true;
+  double x = double(exact.approximate());
   double magnitude = std::fabs(x);
   if (magnitude < 999.5) {
     if (!currency.prefix) {
-      AppendFixed(out, x, digits);
+      AppendFixed(out, exact, digits);
       AppendText(out, currency.symbol);
     } else {
       if (x < 0) AppendText(out, "-");
       AppendText(out, currency.symbol);
-      AppendFixed(out, x < 0 ? magnitude : x, digits);
+      AppendFixed(out, exact, digits, 0, x < 0);
     }
     return;
   }
   NumberText grouped;
-  CommaText(magnitude, digits, false, grouped);
+  CommaText(exact, digits, false, grouped);
   if (x < 0) AppendText(out, "-");
   if (currency.prefix) AppendText(out, currency.symbol);
   AppendText(out, grouped.text);
@@ -148,10 +161,11 @@ void TrimZeros(char* text, size_t& length, size_t end, int most) {
   length = at + tail;
 }
 
-void General(double x, uint16_t localeCode, NumberText& out) {
+void General(const ExactNumber& exact, uint16_t localeCode, NumberText& out) {
+  double x = double(exact.approximate());
   double magnitude = std::fabs(x);
   if (magnitude >= kGeneralLimit || (magnitude > 0 && magnitude <= 1 / kGeneralLimit)) {
-    Scientific(x, kGeneralDigits, localeCode, out);
+    Scientific(exact, kGeneralDigits, localeCode, out);
     const char* e = std::strchr(out.text, 'E');
     if (e) TrimZeros(out.text, out.length, size_t(e - out.text), kGeneralDigits);
     return;
@@ -166,12 +180,13 @@ void General(double x, uint16_t localeCode, NumberText& out) {
   }
   int decimals = kGeneralDigits - integerDigits;
   if (decimals < 0) decimals = 0;
-  AppendFixed(out, x, decimals);
+  AppendFixed(out, exact, decimals);
   if (decimals > 0) TrimZeros(out.text, out.length, out.length, decimals);
 }
 
-void PlusMinusBar(double x, uint16_t localeCode, NumberText& out) {
-  if (std::fabs(x) > 50 || (x > -1 && x < 1)) return General(x, localeCode, out);
+void PlusMinusBar(const ExactNumber& exact, uint16_t localeCode, NumberText& out) {
+  double x = double(exact.approximate());
+  if (std::fabs(x) > 50 || (x > -1 && x < 1)) return General(exact, localeCode, out);
   int count = int(std::fabs(x));
   std::memset(out.text, x > 0 ? '+' : '-', count);
   out.text[count] = '\0';
@@ -179,12 +194,14 @@ void PlusMinusBar(double x, uint16_t localeCode, NumberText& out) {
   out.quoted = true;
 }
 
-void FormatSpecial(double x, int subType, const NumberSettings& settings, NumberText& out) {
+void FormatSpecial(const ExactNumber& exact, int subType, const NumberSettings& settings,
+                   NumberText& out) {
+  double x = double(exact.approximate());
   switch (kSpecialKinds[subType & 15]) {
     case Special::kBar:
-      return PlusMinusBar(x, settings.localeCode, out);
+      return PlusMinusBar(exact, settings.localeCode, out);
     case Special::kDate:
-      if (x < 1 || x >= kLastSerial) return Stars(out);
+      if (!lotus::kWk4DayRange.holds(x)) return Stars(out);
       out.quoted = true;
       return SetText(out, FormatDate(out.text, kNumberTextSize, subType, int(std::fabs(x)),
                                      settings.localeCode));
@@ -192,7 +209,7 @@ void FormatSpecial(double x, int subType, const NumberSettings& settings, Number
       out.quoted = true;
       return SetText(out, FormatTime(out.text, kNumberTextSize, subType, x, settings.localeCode));
     default:
-      return General(x, settings.localeCode, out);
+      return General(exact, settings.localeCode, out);
   }
 }
 
@@ -202,8 +219,11 @@ bool IsTime(const FormatEntry* format) {
 
 }  // namespace
 
-void FormatNumber(double x, const FormatEntry* format, const NumberSettings& settings,
-                  NumberText& out) {
+void FormatNumber(const ExactNumber& exact, const FormatEntry* format,
+                  const NumberSettings& settings, NumberText& out) {
+  // The range rules and the calendar see the value as a double; only the printed digits are
+  // taken from the exact value.
+  double x = double(exact.approximate());
   out = NumberText{};
   out.inParentheses = format && format->inParentheses();
   if (x == 0 && settings.zeroText) {
@@ -215,44 +235,67 @@ void FormatNumber(double x, const FormatEntry* format, const NumberSettings& set
   bool outOfRange =
       !std::isfinite(x) || magnitude >= kLargest || (magnitude > 0 && magnitude <= 1 / kLargest);
   if (outOfRange && (!IsTime(format) || !std::isfinite(x))) return Stars(out);
-  if (!format) return General(x, settings.localeCode, out);
+  if (!format) return General(exact, settings.localeCode, out);
   int digits = format->digits();
   switch (format->kind()) {
     case kFixed:
-      if (digits == 0 && magnitude < kGeneralLimit) return WholeNumber(std::floor(x + 0.5), out);
-      return AppendFixed(out, x, digits);
+      if (digits == 0 && magnitude < kGeneralLimit) {
+        return WholeNumber(double(FloorOfHalfUp(exact.approximate())), out);
+      }
+      return AppendFixed(out, exact, digits);
     case kScientific:
-      return Scientific(x, digits, settings.localeCode, out);
+      return Scientific(exact, digits, settings.localeCode, out);
     case kCurrencyKind:
-      return FormatCurrency(x, digits, settings.currencies->at(format->currency), out);
+      return FormatCurrency(exact, digits, settings.currencies->at(format->currency), out);
     case kPercent:
       out.quoted = true;
-      AppendFixed(out, x * 100, digits);
+      AppendFixed(out, exact, digits, 2);
       return AppendText(out, "%");
     case kComma:
-      return CommaText(magnitude, digits, x < 0, out);
+      return CommaText(exact, digits, x < 0, out);
     case kSpecial:
-      return FormatSpecial(x, digits, settings, out);
+      return FormatSpecial(exact, digits, settings, out);
     default:
-      return General(x, settings.localeCode, out);
+      return General(exact, settings.localeCode, out);
   }
 }
 
-double DecodeExtended(const uint8_t* bytes) {
-  uint64_t mantissa = 0;
-  for (int i = 7; i >= 0; --i)
-    mantissa = mantissa << 8 | bytes[i];
-  uint16_t signExponent = uint16_t(bytes[8] | bytes[9] << 8);
+long double ExtendedValue(const uint8_t* bytes) {
+  uint64_t mantissa = lotus::U64At(bytes);
+  uint16_t signExponent = lotus::U16At(bytes + 8);
   int exponent = signExponent & 0x7FFF;
-  double value = std::ldexp(double(mantissa), exponent - 16383 - 63);
+  long double value = std::ldexp(static_cast<long double>(mantissa), exponent - 16383 - 63);
   return (signExponent & 0x8000) ? -value : value;
 }
 
+double DecodeExtended(const uint8_t* bytes) {
+  return double(ExtendedValue(bytes));
+}
+
+namespace {
+// The factor of each small-number code as a decimal: mantissa × 10^exponent.
+struct DecimalFactor {
+  double value;
+  int mantissa, exponent;
+};
+constexpr DecimalFactor kSmallFactors[8] = {
+    {5000, 5, 3}, {500, 5, 2},        {0.05, 5, -2},       {0.005, 5, -3},
+    {0.0005, 5, -4}, {0.00005, 5, -5}, {0.0625, 625, -4}, {0.015625, 15625, -6},
+};
+}  // namespace
+
 double DecodeSmallNumber(uint16_t code) {
-  static constexpr double kFactors[8] = {5000, 500, 0.05, 0.005, 0.0005, 0.00005, 0.0625, 0.015625};
   int16_t value = int16_t(code);
   if ((value & 1) == 0) return value >> 1;
-  return (value >> 4) * kFactors[(value >> 1) & 7];
+  return (value >> 4) * kSmallFactors[(value >> 1) & 7].value;
+}
+
+lotus::ExactNumber SmallNumberValue(uint16_t code) {
+  int16_t value = int16_t(code);
+  if ((value & 1) == 0) return lotus::ExactNumber(value >> 1);
+  const DecimalFactor& factor = kSmallFactors[(value >> 1) & 7];
+  return ExactNumber::Decimal(int64_t(value >> 4) * factor.mantissa, factor.exponent,
+                              DecodeSmallNumber(code));
 }
 
 }  // namespace ledgerline

@@ -8,6 +8,7 @@
 
 #include "cell_formats.h"
 #include "currency_table.h"
+#include "lotus_common/exact_number.h"
 
 namespace ledgerline {
 
@@ -27,12 +28,14 @@ struct NumberSettings {
 };
 
 // Formats x under a resolved format (null: the general form).
-void FormatNumber(double x, const FormatEntry* format, const NumberSettings& settings,
-                  NumberText& out);
+void FormatNumber(const lotus::ExactNumber& x, const FormatEntry* format,
+                  const NumberSettings& settings, NumberText& out);
 
-// The value of a 10-byte extended real as stored in number cells.
+// The value of a 10-byte extended real as stored in number cells: exact, and as a double.
+long double ExtendedValue(const uint8_t* bytes);
 double DecodeExtended(const uint8_t* bytes);
-// The value of a small-number cell's 16-bit code.
+// The value of a small-number cell's 16-bit code: exact (a decimal), and as a double.
+lotus::ExactNumber SmallNumberValue(uint16_t code);
 double DecodeSmallNumber(uint16_t code);
 
 }  // namespace ledgerline

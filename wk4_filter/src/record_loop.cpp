@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/record_types.h"
 #include "sheetmill/status.h"
 #include "text_layout.h"
 
@@ -18,26 +20,13 @@ namespace {
 constexpr uint16_t kLastKnownType = 209;
 constexpr uint8_t kEofsInStream = 2;  // the worksheet block and the formatting block
 
-enum RecordType : uint16_t {
-  kBof = 0,
-  kEof = 1,
-  kPassword = 2,
-  kFormat = 19,
-  kExtended = 27,
-  kFreeText = 186,
-  kFreeText2 = 187,
-  kTwoStringSheet = 201,
-  kTwoStrings = 209,
-};
+using namespace lotus::wk4;
 
 enum FormatRecordKind : uint8_t { kRowFormats = 0, kSheetDefault = 1, kCopiedRow = 2 };
-enum ExtendedSubtype : uint16_t { kAttributes = 4070, kCopiedBlock = 6010, kSheetName = 14000 };
 
 using Handler = int (*)(FilterContext&);
 
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
+using lotus::U16At;
 
 int Ignore(FilterContext&) {
   return kStatusOk;

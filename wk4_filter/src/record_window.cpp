@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lotus_common/byte_reader.h"
 #include "sheetmill/status.h"
 
 namespace ledgerline {
@@ -13,9 +14,7 @@ using sheetmill::kStatusOk;
 namespace {
 constexpr size_t kWindowAllocation = kWindowSize + 4;
 
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
+using lotus::U16At;
 }  // namespace
 
 int RecordWindow::open(CbFile* file, const SegmentList& segments, const CallLog& log) {

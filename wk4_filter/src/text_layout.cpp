@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/record_types.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
 #include "text_writer.h"
@@ -17,15 +19,7 @@ using sheetmill::kStatusOk;
 
 namespace {
 
-enum CellType : uint16_t {
-  kError = 20,
-  kNotAvailable = 21,
-  kLabel = 22,
-  kNumber = 23,
-  kSmallNumber = 24,
-  kFormula = 25,
-  kFormulaString = 26,
-};
+using namespace lotus::wk4;
 
 constexpr uint8_t kFormulaErrorMark = 0xC0;
 constexpr uint8_t kFormulaNotAvailableMark = 0xD0;
@@ -36,9 +30,7 @@ constexpr uint8_t kFormulaNotAvailableMark = 0xD0;
     if (status_ != kStatusOk) return status_; \
   } while (0)
 
-uint16_t U16At(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | bytes[1] << 8);
-}
+using lotus::U16At;
 
 bool Quoting(const FilterContext& context) {
   return !context.hasFlag(kFlagUnquoted);
@@ -97,7 +89,7 @@ int WriteSpecialValue(FilterContext& context, const char* name) {
   return WritePlain(context, text, size_t(length));
 }
 
-int WriteNumber(FilterContext& context, double value) {
+int WriteNumber(FilterContext& context, const lotus::ExactNumber& value) {
   int status = kStatusOk;
   FormatEntry merged;
   const FormatEntry* format = NumberFormat(context, merged, status);
@@ -132,7 +124,7 @@ int WriteNumber(FilterContext& context, double value) {
 // Quattro Pro writes string formulas, marked like an error), the string is what the cell shows.
 int WriteFormulaResult(FilterContext& context) {
   if (U16At(context.record + 12) != 0xFFFF) {
-    return WriteNumber(context, DecodeExtended(context.record + 4));
+    return WriteNumber(context, ExtendedValue(context.record + 4));
   }
   switch (context.record[11]) {
     case kFormulaErrorMark:
@@ -269,9 +261,9 @@ int WriteCellValue(FilterContext& context) {
     case kFormulaString:
       return WriteLotusText(context, context.record + 4, TextLength(context, 4, kMaxRecordData));
     case kNumber:
-      return WriteNumber(context, DecodeExtended(context.record + 4));
+      return WriteNumber(context, ExtendedValue(context.record + 4));
     case kSmallNumber:
-      return WriteNumber(context, DecodeSmallNumber(U16At(context.record + 4)));
+      return WriteNumber(context, SmallNumberValue(U16At(context.record + 4)));
     case kFormula:
       return WriteFormulaResult(context);
     default:

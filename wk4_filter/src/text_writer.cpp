@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lotus_common/latin_table.h"
+#include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
 #include "sheetmill/status.h"
 
@@ -60,6 +61,13 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quo
       put(byte);
     } else if (IsLineControl(byte)) {
       put(byte);
+    } else if (lotus::StartsWithInCellLineBreak(in + i, length - i)) {
+      if (quoteOff) {
+        put(' ');
+      } else {
+        put('\r'), put('\n');
+      }
+      i += lotus::kInCellLineBreakSize - 1;
     } else if (byte < 0x10) {  // a character of group 1: one byte follows
       if (++i < length) put(kLotusToLatin[in[i]]);
     } else if (byte < 0x18) {  // a double-byte character: its two bytes follow as they are

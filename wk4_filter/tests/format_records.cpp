@@ -2,16 +2,18 @@
 
 #include <stdexcept>
 
+#include "lotus_common/record_types.h"
+
 namespace ledgerline_test {
 
 using fixtures::Bytes;
 using fixtures::ByteWriter;
 
 namespace {
-constexpr uint16_t kFormatRecord = 19;
-constexpr uint16_t kExtendedRecord = 27;
-constexpr uint16_t kAttributesSubtype = 4070;
-constexpr uint16_t kCopiedBlockSubtype = 6010;
+constexpr uint16_t kFormatRecord = lotus::wk4::kFormat;
+constexpr uint16_t kExtendedRecord = lotus::wk4::kExtended;
+constexpr uint16_t kAttributesSubtype = lotus::wk4::kAttributes;
+constexpr uint16_t kCopiedBlockSubtype = lotus::wk4::kCopiedBlock;
 constexpr size_t kAttributeEntrySize = 15;
 
 // A run as the record stores it: format byte; attributes in bits 0-1 and the offset number in

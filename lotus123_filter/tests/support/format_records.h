@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lotus_common/record_types.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace gridquill_test {
@@ -14,15 +15,15 @@ namespace gridquill_test {
 using fixtures::Bytes;
 using fixtures::Lotus123Stream;
 
-inline constexpr uint16_t kSheetFormats = 658;
-inline constexpr uint16_t kCellFormats = 659;
-inline constexpr uint16_t kFmtRun = 2048;
-inline constexpr uint16_t kFmtCode = 2049;
-inline constexpr uint16_t kFmtId = 2050;
-inline constexpr uint16_t kFmtRef = 2051;
-inline constexpr uint16_t kTextBox = 912;
-inline constexpr uint16_t kTextChunk = 269;
-inline constexpr uint16_t kPrintText = 1025;
+using lotus::lotus123::kCellFormats;
+using lotus::lotus123::kFmtCode;
+using lotus::lotus123::kFmtId;
+using lotus::lotus123::kFmtRef;
+using lotus::lotus123::kFmtRun;
+using lotus::lotus123::kPrintText;
+using lotus::lotus123::kSheetFormats;
+using lotus::lotus123::kTextBox;
+using lotus::lotus123::kTextChunk;
 
 // Writes a format block into a stream the way 1-2-3 nests it: the block opens at depth 1, its
 // runs sit at depth 2 (sheets), 3 (columns) and 4 (rows), and it ends with a record back at

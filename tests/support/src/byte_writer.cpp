@@ -27,10 +27,10 @@ ByteWriter& ByteWriter::f64(double value) {
   return u64(std::bit_cast<uint64_t>(value));
 }
 
-ByteWriter& ByteWriter::extended(double value) {
+ByteWriter& ByteWriter::extended(long double value) {
   if (value == 0) return zeros(10);
   int exponent = 0;
-  double fraction = std::frexp(std::fabs(value), &exponent);  // value = fraction * 2^exponent
+  long double fraction = std::frexp(std::fabs(value), &exponent);  // value = fraction * 2^exponent
   auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
   auto signAndExponent = static_cast<uint16_t>((exponent - 1 + 16383) | (value < 0 ? 0x8000 : 0));
   return u64(mantissa).u16(signAndExponent);

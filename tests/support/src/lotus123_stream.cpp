@@ -1,26 +1,9 @@
+#include "lotus_common/record_types.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace fixtures {
 namespace {
-enum Lotus123Type : uint16_t {
-  kBof = 0,
-  kEof = 1,
-  kEncrypted = 2,
-  kErrCell = 20,
-  kNaCell = 21,
-  kLabel = 22,
-  kStringCell = 26,
-  kPackedNumber = 37,
-  kFormulaString = 38,
-  kNumberCell = 39,
-  kFormulaCell = 40,
-  kBlockBegin = 260,
-  kBlockEnd = 261,
-  kNestIn = 262,
-  kNestOut = 263,
-  kSheetName = 516,
-  kPrintText = 1025,
-};
+using enum lotus::lotus123::RecordType;
 }  // namespace
 
 Lotus123Stream& Lotus123Stream::bof(uint8_t fileVersion, uint8_t codeGroup, uint16_t version) {

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "lotus_common/record_types.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace fixtures {
@@ -29,21 +30,7 @@ ByteWriter AddressedBody(CellAddress cell) {
 }
 
 namespace {
-enum Wk4Type : uint16_t {
-  kBof = 0,
-  kEof = 1,
-  kPassword = 2,
-  kError = 20,
-  kNotAvailable = 21,
-  kLabel = 22,
-  kNumber = 23,
-  kSmallNumber = 24,
-  kFormula = 25,
-  kFormulaString = 26,
-  kExtended = 27,
-  kTwoStrings = 209,
-};
-constexpr uint16_t kSheetNameSubtype = 14000;
+using namespace lotus::wk4;
 }  // namespace
 
 Wk4Stream& Wk4Stream::bof(uint8_t lastSheet, uint16_t version, uint16_t revisions) {
@@ -65,7 +52,7 @@ Wk4Stream& Wk4Stream::label(CellAddress cell, std::string_view text, char prefix
   return *this;
 }
 
-Wk4Stream& Wk4Stream::number(CellAddress cell, double value) {
+Wk4Stream& Wk4Stream::number(CellAddress cell, long double value) {
   record(kNumber, AddressedBody(cell).extended(value).data());
   return *this;
 }
@@ -75,7 +62,7 @@ Wk4Stream& Wk4Stream::smallNumber(CellAddress cell, uint16_t encoded) {
   return *this;
 }
 
-Wk4Stream& Wk4Stream::formula(CellAddress cell, double cachedValue) {
+Wk4Stream& Wk4Stream::formula(CellAddress cell, long double cachedValue) {
   // The cached value, then an empty formula (its length word, and the code that ends it).
   record(kFormula, AddressedBody(cell).extended(cachedValue).u16(1).u8(0x03).data());
   return *this;
@@ -104,7 +91,7 @@ Wk4Stream& Wk4Stream::notAvailable(CellAddress cell) {
 }
 
 Wk4Stream& Wk4Stream::sheetName(uint16_t sheet, std::string_view name) {
-  record(kExtended, ByteWriter().u16(kSheetNameSubtype).u16(sheet).textz(name).data());
+  record(kExtended, ByteWriter().u16(kSheetName).u16(sheet).textz(name).data());
   return *this;
 }
 

@@ -20,7 +20,7 @@ class ByteWriter {
   ByteWriter& f64(double value);  // IEEE 754, little-endian
   // 1-2-3's 10-byte extended real: 64-bit mantissa with explicit integer bit, then the sign and
   // a 15-bit exponent biased by 16383.
-  ByteWriter& extended(double value);
+  ByteWriter& extended(long double value);  // exact: long double holds all 64 bits
   ByteWriter& bytes(std::span<const uint8_t> data);
   ByteWriter& text(std::string_view characters);   // the bytes, without a terminator
   ByteWriter& textz(std::string_view characters);  // the bytes and a NUL

@@ -38,9 +38,9 @@ class Wk4Stream : public RecordStream {
   Wk4Stream& bof(uint8_t lastSheet = 0, uint16_t version = kVersionWk4, uint16_t revisions = 1);
   Wk4Stream& eof();
   Wk4Stream& label(CellAddress cell, std::string_view text, char prefix = '\'');
-  Wk4Stream& number(CellAddress cell, double value);           // type 23, extended real
+  Wk4Stream& number(CellAddress cell, long double value);      // type 23, extended real
   Wk4Stream& smallNumber(CellAddress cell, uint16_t encoded);  // type 24, as stored
-  Wk4Stream& formula(CellAddress cell, double cachedValue);    // type 25
+  Wk4Stream& formula(CellAddress cell, long double cachedValue);  // type 25
   // Type 25 whose cached result is special (sign/exponent word 0xFFFF): 0xC0 error, 0xD0 NA,
   // anything else "a string follows".
   Wk4Stream& formulaSpecial(CellAddress cell, uint8_t topByte);

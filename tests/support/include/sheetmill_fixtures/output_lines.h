@@ -1,0 +1,18 @@
+// The lines of a filter's output, split at its CR LF line ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+inline std::vector<std::string> OutputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace fixtures
