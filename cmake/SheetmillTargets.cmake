@@ -91,3 +91,27 @@ function(sheetmill_benchmark target)
   target_link_libraries(${target} PRIVATE ${ARG_LINK} benchmark::benchmark)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
+
+# sheetmill_filter_library(<name> DESCRIPTION <text> SOURCES ...): a Lotus filter. Its engine
+# (the SOURCES, from the folder's src/) is the static library <name>_core, so that tests can
+# drive its pieces; lib<name>.so is src/exports.cpp over it and exports only the five filter
+# functions, none of the symbols of the static pieces inside it.
+function(sheetmill_filter_library name)
+  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES" ${ARGN})
+  add_library(${name}_core STATIC ${ARG_SOURCES})
+  set_target_properties(${name}_core PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name}_core PUBLIC
+    sheetmill::filter_api sheetmill::commbase sheetmill::hostlayer sheetmill::lotus_common)
+  sheetmill_shared_library(${name}
+    OUTPUT_NAME ${name}
+    DESCRIPTION "${ARG_DESCRIPTION}"
+    SOURCES src/exports.cpp
+    LINK_PUBLIC sheetmill::filter_api
+    LINK_PRIVATE ${name}_core)
+  add_library(sheetmill::${name} ALIAS ${name})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+endfunction()

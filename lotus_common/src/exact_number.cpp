@@ -1,6 +1,8 @@
 #include "lotus_common/exact_number.h"
 
 #include <bit>
+#include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,13 +22,20 @@ struct BinaryParts {
   int exponent = 0;
 };
 
+// Read from the bits of x86-64's 80-bit format: a 64-bit mantissa with its integer bit, then
+// the sign and a 15-bit exponent biased by 16383 (0 for zero and subnormals).
+static_assert(std::numeric_limits<long double>::digits == 64, "needs the 80-bit long double");
+
 BinaryParts Decompose(long double magnitude) {
-  if (magnitude == 0) return {};
-  int exponent = 0;
-  long double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1), at most 64 bits
-  auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+  unsigned char bytes[sizeof magnitude];
+  std::memcpy(bytes, &magnitude, sizeof magnitude);
+  uint64_t mantissa = 0;
+  std::memcpy(&mantissa, bytes, sizeof mantissa);
+  if (mantissa == 0) return {};
+  int biased = (bytes[8] | bytes[9] << 8) & 0x7FFF;
+  int exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
   int zeros = std::countr_zero(mantissa);
-  return BinaryParts{mantissa >> zeros, exponent - 64 + zeros};
+  return BinaryParts{mantissa >> zeros, exponent + zeros};
 }
 
 Wide PowerOf(unsigned base, int count) {
@@ -42,6 +51,12 @@ int BitWidth(Wide value) {
 }
 
 size_t WriteWide(Wide value, char* out, size_t size) {
+  if (value >> 64 == 0) {  // the common case, without 128-bit division
+    auto [end, error] = std::to_chars(out, out + size - 1, uint64_t(value));
+    if (error != std::errc()) return 0;
+    *end = '\0';
+    return size_t(end - out);
+  }
   char reversed[40];
   size_t length = 0;
   do {
