@@ -8,6 +8,7 @@
 #include <set>
 
 #include "sheetmill/commbase_testing.h"
+#include "sheetmill_fixtures/allocation_failure.h"
 #include "sheetmill_fixtures/bento.h"
 #include "support/filter_run.h"
 
@@ -17,6 +18,7 @@ using namespace gridquill_test;
 using fixtures::Bytes;
 using fixtures::ByteWriter;
 using fixtures::Cell;
+using fixtures::FailEachAllocation;
 using fixtures::Lotus123File;
 namespace fs = std::filesystem;
 
@@ -141,26 +143,8 @@ TEST(BadInput, RecordsTooShortForTheirFields) {
   EXPECT_TRUE(kStatuses.count(run.status)) << run.status;
 }
 
-// Fails each allocation of a conversion in turn, until one runs through untouched: every
-// failure gives 12 and leaves nothing allocated behind.
-template <typename Export>
-void FailEachAllocation(Export run, const char* what) {
-  long before = CommbaseLiveBlocks();
-  for (size_t n = 1;; ++n) {
-    CommbaseFailAllocation(n);
-    int status = run();
-    size_t attempts = CommbaseAllocationCount();
-    CommbaseFailAllocation(0);
-    EXPECT_EQ(CommbaseLiveBlocks(), before) << what << " allocation " << n;
-    if (attempts < n) {
-      EXPECT_GT(n, 5u) << what;
-      EXPECT_EQ(status, 0) << what;
-      break;
-    }
-    ASSERT_EQ(status, 12) << what << " allocation " << n;
-  }
-}
-
+// More than five allocations: the hook must have fired.
+constexpr size_t kFewestAllocations = 5;
 TEST(BadInput, AllocationFailuresOnARealFile) {
   fs::path path = fs::path(SHEETMILL_CORPUS_DIR) / "lotus" / "123" / "sheetjs-CRLFR9.123";
   if (!fs::exists(path)) GTEST_SKIP();
@@ -172,20 +156,20 @@ TEST(BadInput, AllocationFailuresOnARealFile) {
       [&] {
         return GetTextWithErrCallback(path.c_str(), target.c_str(), &options, &locale, nullptr);
       },
-      "text");
+      "text", kFewestAllocations);
   FailEachAllocation(
       [&] {
         int page = 1;
         return GetPageTextWithErrCallback(path.c_str(), target.c_str(), &options, &page, &locale,
                                           nullptr);
       },
-      "page");
+      "page", kFewestAllocations);
   FailEachAllocation(
       [&] {
         DocProperties properties;
         return GetProperty(path.c_str(), &options, &properties, &locale);
       },
-      "properties");
+      "properties", kFewestAllocations);
 }
 
 TEST(BadInput, AllocationFailuresOnTheRichFile) {
@@ -198,7 +182,7 @@ TEST(BadInput, AllocationFailuresOnTheRichFile) {
       [&] {
         return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
       },
-      "text");
+      "text", kFewestAllocations);
 }
 
 // With GRIDQUILL_WRITE_SEEDS set to a folder, the rich file is stored there for the fuzzer.

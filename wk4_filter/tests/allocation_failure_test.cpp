@@ -9,29 +9,14 @@
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/allocation_failure.h"
 
 namespace ledgerline_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Call>
-void FailEachAllocation(Call call) {
-  for (size_t n = 1;; ++n) {
-    long before = CommbaseLiveBlocks();
-    CommbaseFailAllocation(n);
-    int status = call();
-    bool reached = CommbaseAllocationCount() >= n;
-    CommbaseFailAllocation(0);
-    EXPECT_EQ(CommbaseLiveBlocks(), before) << "allocation " << n;
-    if (!reached) {
-      EXPECT_EQ(status, 0) << "no failure injected";
-      return;
-    }
-    ASSERT_EQ(status, sheetmill::kStatusNoMemory) << "allocation " << n;
-  }
-}
-
+using fixtures::FailEachAllocation;
 class AllocationFailure : public ::testing::Test {
  protected:
   void SetUp() override {
