@@ -1,12 +1,6 @@
 #include "filter_runner.h"
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
-
-#include "sheetmill/hostlayer.h"
 
 namespace ledgerline_test {
 
@@ -36,101 +30,47 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return joined;
 }
 
-FilterRunner::FilterRunner() {
-  std::random_device random;
-  folder_ = fs::temp_directory_path() / ("ledgerline-test-" + std::to_string(random()));
-  fs::create_directories(folder_);
-}
+namespace {
+const fixtures::FilterExports kLedgerlineExports = {
+    GetTextWithErrCallback, GetPageTextWithErrCallback, GetTextStreamWithErrCallback,
+    GetPageTextStreamWithErrCallback, GetProperty};
+}  // namespace
 
-FilterRunner::~FilterRunner() {
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-}
-
-fs::path FilterRunner::writeSource(const Bytes& document, const std::string& name) {
-  fs::path path = folder_ / name;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(document.data()), std::streamsize(document.size()));
-  return path;
-}
-
-TextResult FilterRunner::collectTarget(int status) {
-  TextResult result;
-  result.status = status;
-  result.targetExists = fs::exists(targetPath());
-  if (result.targetExists) {
-    std::ifstream in(targetPath(), std::ios::binary);
-    result.text.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(targetPath());
-  }
-  return result;
-}
+FilterRunner::FilterRunner() : run_(kLedgerlineExports, "doc.wk4") {}
 
 TextResult FilterRunner::textFile(const fs::path& source, const CallSettings& settings) {
-  ExtractOptions options = MakeOptions(settings);
-  LocaleInfo locale = MakeLocale(settings);
-  int status =
-      GetTextWithErrCallback(source.c_str(), targetPath().c_str(), &options, &locale, nullptr);
-  return collectTarget(status);
+  return run_.textFile(source, MakeOptions(settings), MakeLocale(settings));
 }
 
 TextResult FilterRunner::text(const Bytes& document, const CallSettings& settings) {
-  return textFile(writeSource(document), settings);
+  return run_.text(document, MakeOptions(settings), MakeLocale(settings));
+}
+
+TextResult FilterRunner::stream(const Bytes& document, const CallSettings& settings) {
+  return run_.textStream(document, MakeOptions(settings), MakeLocale(settings));
 }
 
 TextResult FilterRunner::pageFile(const fs::path& source, int& page, const CallSettings& settings) {
-  ExtractOptions options = MakeOptions(settings);
-  LocaleInfo locale = MakeLocale(settings);
-  int status = GetPageTextWithErrCallback(source.c_str(), targetPath().c_str(), &options, &page,
-                                          &locale, nullptr);
-  return collectTarget(status);
+  return run_.pageFile(source, page, MakeOptions(settings), MakeLocale(settings));
 }
 
 TextResult FilterRunner::page(const Bytes& document, int& page, const CallSettings& settings) {
-  return pageFile(writeSource(document), page, settings);
-}
-
-namespace {
-int Collect(void* context, const void* bytes, uint32_t length) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), length);
-  return int(length);
-}
-}  // namespace
-
-TextResult FilterRunner::stream(const Bytes& document, const CallSettings& settings) {
-  fs::path source = writeSource(document);
-  ExtractOptions options = MakeOptions(settings);
-  LocaleInfo locale = MakeLocale(settings);
-  TextResult result;
-  int handle = StreamRegisterCallback(Collect, &result.text);
-  result.status = GetTextStreamWithErrCallback(source.c_str(), handle, &options, &locale, nullptr);
-  StreamUnregister(handle);
-  return result;
+  return run_.page(document, page, MakeOptions(settings), MakeLocale(settings));
 }
 
 TextResult FilterRunner::pageStream(const Bytes& document, int& page,
                                     const CallSettings& settings) {
-  fs::path source = writeSource(document);
-  ExtractOptions options = MakeOptions(settings);
-  LocaleInfo locale = MakeLocale(settings);
-  TextResult result;
-  int handle = StreamRegisterCallback(Collect, &result.text);
-  result.status =
-      GetPageTextStreamWithErrCallback(source.c_str(), handle, &options, &page, &locale, nullptr);
-  StreamUnregister(handle);
-  return result;
+  return run_.pageStream(document, page, MakeOptions(settings), MakeLocale(settings));
 }
 
 int FilterRunner::propertiesFile(const fs::path& source, DocProperties& properties,
                                  const CallSettings& settings) {
-  ExtractOptions options = MakeOptions(settings);
-  LocaleInfo locale = MakeLocale(settings);
-  return GetProperty(source.c_str(), &options, &properties, &locale);
+  return run_.propertiesFile(source, properties, MakeOptions(settings), MakeLocale(settings));
 }
 
 int FilterRunner::properties(const Bytes& document, DocProperties& properties,
                              const CallSettings& settings) {
-  return propertiesFile(writeSource(document), properties, settings);
+  return run_.properties(document, properties, MakeOptions(settings), MakeLocale(settings));
 }
 
 }  // namespace ledgerline_test

@@ -1,15 +1,14 @@
-// Runs the filter's exports on documents held in memory, as the application would: the bytes
-// go to a temporary source file, the text comes back from the target file or a stream.
+// Runs Ledgerline's exports on documents held in memory (see sheetmill_fixtures/filter_runner.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/byte_writer.h"
+#include "sheetmill_fixtures/filter_runner.h"
 
 // The exports under test, declared as the library defines them.
 SHEETMILL_DECLARE_FILTER_EXPORTS
@@ -26,19 +25,17 @@ struct CallSettings {
   uint16_t separator = 0;
 };
 
-struct TextResult {
-  int status = -1;
-  bool targetExists = false;
-  std::string text;  // the target's bytes (or the stream's)
-};
+using TextResult = fixtures::FilterOutput;
 
+// The shared runner bound to Ledgerline's exports, taking this filter's call settings.
 class FilterRunner {
  public:
   FilterRunner();
-  ~FilterRunner();
 
-  std::filesystem::path writeSource(const Bytes& document, const std::string& name = "doc.wk4");
-  std::filesystem::path targetPath() const { return folder_ / "out.txt"; }
+  std::filesystem::path writeSource(const Bytes& document) const {
+    return run_.writeSource(document);
+  }
+  std::filesystem::path targetPath() const { return run_.targetPath(); }
 
   TextResult text(const Bytes& document, const CallSettings& settings = {});
   TextResult textFile(const std::filesystem::path& source, const CallSettings& settings = {});
@@ -54,8 +51,7 @@ class FilterRunner {
                      const CallSettings& settings = {});
 
  private:
-  TextResult collectTarget(int status);
-  std::filesystem::path folder_;
+  fixtures::FilterRunner run_;
 };
 
 ExtractOptions MakeOptions(const CallSettings& settings);

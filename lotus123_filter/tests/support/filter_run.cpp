@@ -1,14 +1,6 @@
 #include "support/filter_run.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-
-#include "sheetmill/hostlayer.h"
 
 namespace gridquill_test {
 
@@ -28,103 +20,46 @@ LocaleInfo Locale(uint16_t code) {
   return locale;
 }
 
-ScratchDir::ScratchDir() {
-  static std::atomic<int> counter{0};
-  std::ostringstream name;
-  name << "gridquill-test-" << ::getpid() << "-" << counter++;
-  root_ = fs::temp_directory_path() / name.str();
-  fs::create_directories(root_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code error;
-  fs::remove_all(root_, error);
-}
-
-fs::path ScratchDir::write(const std::string& name, const fixtures::Bytes& bytes) const {
-  fs::path file = root_ / name;
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return file;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 namespace {
 
-TextRun Collect(int status, const fs::path& target) {
-  TextRun run;
-  run.status = status;
-  run.targetExists = fs::exists(target);
-  if (run.targetExists) run.text = ReadFile(target);
-  return run;
-}
+const fixtures::FilterExports kGridquillExports = {
+    GetTextWithErrCallback, GetPageTextWithErrCallback, GetTextStreamWithErrCallback,
+    GetPageTextStreamWithErrCallback, GetProperty};
 
-int AppendToString(void* context, const void* bytes, uint32_t length) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(bytes), length);
-  return static_cast<int>(length);
+fixtures::FilterRunner Runner() {
+  return fixtures::FilterRunner(kGridquillExports, "in.123");
 }
 
 }  // namespace
 
 TextRun RunTextPath(const std::string& sourcePath, const ExtractOptions& options,
                     const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path target = dir.path("out.txt");
-  int status =
-      GetTextWithErrCallback(sourcePath.c_str(), target.c_str(), &options, &locale, nullptr);
-  return Collect(status, target);
+  return Runner().textFile(sourcePath, options, locale);
 }
 
 TextRun RunText(const fixtures::Bytes& file, const ExtractOptions& options,
                 const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path source = dir.write("in.123", file);
-  return RunTextPath(source.string(), options, locale);
+  return Runner().text(file, options, locale);
 }
 
 TextRun RunTextStream(const fixtures::Bytes& file, const ExtractOptions& options,
                       const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path source = dir.write("in.123", file);
-  TextRun run;
-  int stream = StreamRegisterCallback(AppendToString, &run.text);
-  run.status = GetTextStreamWithErrCallback(source.c_str(), stream, &options, &locale, nullptr);
-  StreamUnregister(stream);
-  return run;
+  return Runner().textStream(file, options, locale);
 }
 
 TextRun RunPage(const fixtures::Bytes& file, int& page, const ExtractOptions& options,
                 const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path source = dir.write("in.123", file);
-  fs::path target = dir.path("page.txt");
-  int status =
-      GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page, &locale, nullptr);
-  return Collect(status, target);
+  return Runner().page(file, page, options, locale);
 }
 
 TextRun RunPageStream(const fixtures::Bytes& file, int& page, const ExtractOptions& options,
                       const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path source = dir.write("in.123", file);
-  TextRun run;
-  int stream = StreamRegisterCallback(AppendToString, &run.text);
-  run.status =
-      GetPageTextStreamWithErrCallback(source.c_str(), stream, &options, &page, &locale, nullptr);
-  StreamUnregister(stream);
-  return run;
+  return Runner().pageStream(file, page, options, locale);
 }
 
 int RunProperties(const fixtures::Bytes& file, DocProperties& properties,
                   const ExtractOptions& options, const LocaleInfo& locale) {
-  ScratchDir dir;
-  fs::path source = dir.write("in.123", file);
-  return GetProperty(source.c_str(), &options, &properties, &locale);
+  return Runner().properties(file, properties, options, locale);
 }
 
 }  // namespace gridquill_test

@@ -1,4 +1,4 @@
-// Runs the Gridquill exports on files made in memory and hands back what they wrote.
+// Runs Gridquill's exports on files made in memory (see sheetmill_fixtures/filter_runner.h).
 #pragma once
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/byte_writer.h"
+#include "sheetmill_fixtures/filter_runner.h"
 #include "support/format_records.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
@@ -17,27 +18,9 @@ namespace gridquill_test {
 ExtractOptions Options(uint32_t flags = 0, const char* encoding = "UTF-8");
 LocaleInfo Locale(uint16_t code = 1000);
 
-// A folder of its own under the temporary directory, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::filesystem::path write(const std::string& name, const fixtures::Bytes& bytes) const;
-  std::filesystem::path path(const std::string& name) const { return root_ / name; }
-
- private:
-  std::filesystem::path root_;
-};
-
-struct TextRun {
-  int status = 0;
-  std::string text;
-  bool targetExists = false;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
+using fixtures::ReadFile;
+using fixtures::ScratchDir;
+using TextRun = fixtures::FilterOutput;
 
 TextRun RunText(const fixtures::Bytes& file, const ExtractOptions& options = Options(),
                 const LocaleInfo& locale = Locale());
