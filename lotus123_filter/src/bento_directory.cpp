@@ -68,8 +68,8 @@ class DirectoryVisitor : public lotus::TocVisitor {
     if (!type || !property) return kStatusOk;
     std::string_view typeName(type), propertyName(property);
     if (propertyMode_ && typeName == kDocInfoType && propertyName.starts_with(kDocInfoPrefix)) {
-      return ReadDocInfoValue(context_, properties_, file, segment.offset, segment.length,
-                              propertyName.substr(kDocInfoPrefix.size()));
+      return StoreDocInfoValue(context_, properties_, file, segment,
+                               propertyName.substr(kDocInfoPrefix.size()));
     }
     if (typeName == kStreamType && propertyName == kStreamProperty) {
       return AddStreamSegment(context_, segment);

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "filter_context.h"
+#include "lotus_common/bento_toc.h"
 
 namespace gridquill {
 
 // Reads one value (4 bytes the file keeps for itself, then the content) and stores it in the
 // slot of its label. 0, 3002 when the value cannot be read, 3000 from the converter.
-int ReadDocInfoValue(FilterContext& context, DocProperties* properties, CbFile* file,
-                     uint32_t offset, uint32_t length, std::string_view label);
+int StoreDocInfoValue(FilterContext& context, DocProperties* properties, CbFile* file,
+                      const lotus::ValueSegment& value, std::string_view label);
 
 }  // namespace gridquill

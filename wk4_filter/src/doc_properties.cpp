@@ -6,6 +6,7 @@
 
 #include "date_time_format.h"
 #include "lotus_common/byte_reader.h"
+#include "lotus_common/doc_info.h"
 #include "sheetmill/status.h"
 #include "text_writer.h"
 
@@ -16,33 +17,22 @@ using sheetmill::kStatusOk;
 
 namespace {
 
-constexpr uint32_t kSkippedBytes = 4;  // every value starts with 4 bytes the reader skips
 constexpr int64_t kHeaderRevisionsOffset = 16;
 
-enum class Payload { kText, kDateTime, kMinutes, kCount };
-
-struct Slot {
-  std::string_view name;
-  Payload payload;
-  size_t offset;
-  size_t size;
+using lotus::DocInfoKind;
+constexpr lotus::DocInfoLabel kLabels[] = {
+    {"Title", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(title)},
+    {"Author", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(author)},
+    {"Keywords", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(keywords)},
+    {"Subject", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(subject)},
+    {"Comments", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(comments)},
+    {"Revisions", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(revisions)},
+    {"Last Revisor", DocInfoKind::kText, LOTUS_DOC_INFO_SLOT(lastRevisor)},
+    {"Creation Date", DocInfoKind::kDateTime, LOTUS_DOC_INFO_SLOT(creationDate)},
+    {"Last Revision Date", DocInfoKind::kDateTime, LOTUS_DOC_INFO_SLOT(lastRevisionDate)},
+    {"Editing Time", DocInfoKind::kMinutes, LOTUS_DOC_INFO_SLOT(editingTime)},
+    {"Revisions Count", DocInfoKind::kCount, LOTUS_DOC_INFO_SLOT(revisionsCount)},
 };
-
-#define SLOT(field) offsetof(DocProperties, field), sizeof(DocProperties::field)
-constexpr Slot kSlots[] = {
-    {"Title", Payload::kText, SLOT(title)},
-    {"Author", Payload::kText, SLOT(author)},
-    {"Keywords", Payload::kText, SLOT(keywords)},
-    {"Subject", Payload::kText, SLOT(subject)},
-    {"Comments", Payload::kText, SLOT(comments)},
-    {"Revisions", Payload::kText, SLOT(revisions)},
-    {"Last Revisor", Payload::kText, SLOT(lastRevisor)},
-    {"Creation Date", Payload::kDateTime, SLOT(creationDate)},
-    {"Last Revision Date", Payload::kDateTime, SLOT(lastRevisionDate)},
-    {"Editing Time", Payload::kMinutes, SLOT(editingTime)},
-    {"Revisions Count", Payload::kCount, SLOT(revisionsCount)},
-};
-#undef SLOT
 
 using lotus::U16At;
 using lotus::U32At;
@@ -73,62 +63,58 @@ void MinutesText(int minutes, char* out, size_t size) {
 
 }  // namespace
 
-int DocPropertiesReader::storeConverted(char* slot, size_t size) {
-  size_t length = TruncateOutput(context_.converted, context_.convertedLength, int64_t(size - 1),
-                                 context_.options);
-  length = std::min(length, size - 1);
-  std::memcpy(slot, context_.converted, length);
-  slot[length] = '\0';
+// The converted text is cut at a character boundary of the target encoding.
+int DocPropertiesReader::storeConverted(const lotus::DocInfoLabel& label) {
+  size_t length = TruncateOutput(context_.converted, context_.convertedLength,
+                                 int64_t(label.size - 1), context_.options);
+  lotus::StoreDocInfo(properties_, label, context_.converted, length);
   return kStatusOk;
 }
 
-int DocPropertiesReader::storeText(char* slot, size_t size, size_t payloadLength) {
+int DocPropertiesReader::storeText(const lotus::DocInfoLabel& label, size_t payloadLength) {
   if (payloadLength == 0) return kStatusOk;
   std::memcpy(context_.text, context_.record, payloadLength);
   context_.textLength = payloadLength;
   context_.chunkIsText = true;
   int status = ConvertChunk(context_, true);
   context_.chunkIsText = false;
-  return status == kStatusOk ? storeConverted(slot, size) : status;
+  return status == kStatusOk ? storeConverted(label) : status;
 }
 
-int DocPropertiesReader::storeGenerated(char* slot, size_t size, const char* text) {
+int DocPropertiesReader::storeGenerated(const lotus::DocInfoLabel& label, const char* text) {
   if (!*text) return kStatusOk;
   context_.textLength = std::strlen(text);
   std::memcpy(context_.text, text, context_.textLength);
   int status = ConvertChunk(context_, true);
-  return status == kStatusOk ? storeConverted(slot, size) : status;
+  return status == kStatusOk ? storeConverted(label) : status;
 }
 
 int DocPropertiesReader::onDocInfo(CbFile* file, std::string_view name,
                                    const lotus::ValueSegment& value) {
-  if (value.length < kSkippedBytes) return kStatusOk;
-  const Slot* slot = std::find_if(std::begin(kSlots), std::end(kSlots),
-                                  [&](const Slot& s) { return s.name == name; });
-  if (slot == std::end(kSlots)) return kStatusOk;
-  size_t length = std::min<size_t>(value.length - kSkippedBytes, kMaxRecordData);
-  if (FileSeek(file, int64_t(value.offset) + kSkippedBytes, 0) != 0 ||
-      FileRead(context_.record, 1, length, file) != length) {
-    return kStatusInvalidLotusFile;
-  }
-  std::fill_n(context_.record + length, 16, 0);
-  char* target = reinterpret_cast<char*>(&properties_) + slot->offset;
-  char text[64];
-  switch (slot->payload) {
-    case Payload::kText:
-      return storeText(target, slot->size, length);
-    case Payload::kDateTime:
+  if (value.length < lotus::kDocInfoValueHeader) return kStatusOk;
+  const lotus::DocInfoLabel* label = lotus::FindDocInfoLabel(kLabels, name);
+  if (!label) return kStatusOk;
+  size_t length = 0;
+  int status = lotus::ReadDocInfoValue(file, value, context_.record, kMaxRecordData, length);
+  if (status != kStatusOk) return status;
+  char text[64] = "";
+  switch (label->kind) {
+    case DocInfoKind::kText:
+      return storeText(*label, length);
+    case DocInfoKind::kDateTime:
       DateTimeText(context_.record, context_.localeCode, text, sizeof text);
       break;
-    case Payload::kMinutes:
+    case DocInfoKind::kMinutes:
       MinutesText(U16At(context_.record), text, sizeof text);
       break;
-    case Payload::kCount:
+    case DocInfoKind::kCount:
       std::snprintf(text, sizeof text, "%u",
                     length == 2 ? U16At(context_.record) : U32At(context_.record));
       break;
+    case DocInfoKind::kDate:  // a kind of the .123 format
+      break;
   }
-  return storeGenerated(target, slot->size, text);
+  return storeGenerated(*label, text);
 }
 
 int DocPropertiesReader::fillFromHeader() {
@@ -140,9 +126,9 @@ int DocPropertiesReader::fillFromHeader() {
   }
   char text[16];
   std::snprintf(text, sizeof text, "%i", U16At(revisions));
-  int status = storeGenerated(properties_.revisionsCount, sizeof properties_.revisionsCount, text);
+  int status = storeGenerated(*lotus::FindDocInfoLabel(kLabels, "Revisions Count"), text);
   if (status != kStatusOk || properties_.editingTime[0] != '\0') return status;
-  return storeGenerated(properties_.editingTime, sizeof properties_.editingTime, "0 minutes");
+  return storeGenerated(*lotus::FindDocInfoLabel(kLabels, "Editing Time"), "0 minutes");
 }
 
 }  // namespace ledgerline

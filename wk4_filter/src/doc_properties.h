@@ -4,6 +4,7 @@
 
 #include "container.h"
 #include "filter_context.h"
+#include "lotus_common/doc_info.h"
 
 namespace ledgerline {
 
@@ -16,9 +17,9 @@ class DocPropertiesReader : public DocInfoSink {
   int fillFromHeader();
 
  private:
-  int storeText(char* slot, size_t size, size_t payloadLength);
-  int storeGenerated(char* slot, size_t size, const char* text);
-  int storeConverted(char* slot, size_t size);
+  int storeText(const lotus::DocInfoLabel& label, size_t payloadLength);
+  int storeGenerated(const lotus::DocInfoLabel& label, const char* text);
+  int storeConverted(const lotus::DocInfoLabel& label);
 
   FilterContext& context_;
   DocProperties& properties_;
