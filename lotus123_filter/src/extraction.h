@@ -36,9 +36,11 @@ struct PassEnd {
 };
 // The second pass: every record through the handler until the stream ends or a handler fails.
 PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&));
-// The status a job returns after its second pass; -1 (the stream ended inside a handler)
-// counts as success.
-int PassStatus(const PassEnd& end, int closeStatus);
+// The status of a second pass; -1 (the stream ended inside a handler) counts as success.
+int PassStatus(const PassEnd& end);
+// The end of every extraction: the context released and the target closed. A target that
+// could not be completed (its last line end, its close) fails a call that had succeeded.
+int FinishCall(FilterContext& context, int status);
 
 // Record writers of the second pass.
 bool IsCellRecord(const FilterContext& context);

@@ -77,6 +77,15 @@ int HandlePageRecord(FilterContext& context) {
   }
 }
 
+// Page 0 only counts the pages; a page beyond the count is refused.
+int WritePage(FilterContext& context) {
+  if (context.requestedPage == 0) return kStatusOk;
+  if (context.requestedPage < 0 || context.requestedPage > context.sheetNameCount) {
+    return kStatusOtherError;
+  }
+  return PassStatus(RunSecondPass(context, HandlePageRecord));
+}
+
 }  // namespace
 
 int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
@@ -88,22 +97,11 @@ int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOption
   context.requestedPage = *page;
   Log(context, "Get Cell Format\n");
   status = RunFirstPass(context);
-  if (status != kStatusOk) {
-    CloseFilterContext(context);
-    return status;
+  if (status == kStatusOk) {
+    *page = context.sheetNameCount;
+    status = WritePage(context);
   }
-  *page = context.sheetNameCount;
-  if (context.requestedPage == 0) {  // only counting
-    CloseFilterContext(context);
-    return kStatusOk;
-  }
-  if (context.requestedPage < 0 || context.requestedPage > context.sheetNameCount) {
-    CloseFilterContext(context);
-    return kStatusOtherError;
-  }
-  PassEnd end = RunSecondPass(context, HandlePageRecord);
-  CloseFilterContext(context);
-  return PassStatus(end, kStatusOk);
+  return FinishCall(context, status);
 }
 
 }  // namespace gridquill

@@ -278,10 +278,14 @@ PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
   return end;
 }
 
-int PassStatus(const PassEnd& end, int closeStatus) {
+int PassStatus(const PassEnd& end) {
   if (end.loopGuard) return kStatusMaxLoopCount;
-  if (end.handlerStatus != kStatusOk) return end.handlerStatus == -1 ? 0 : end.handlerStatus;
-  return closeStatus;
+  return end.handlerStatus == -1 ? kStatusOk : end.handlerStatus;
+}
+
+int FinishCall(FilterContext& context, int status) {
+  int closed = CloseFilterContext(context);
+  return status == kStatusOk ? closed : status;
 }
 
 int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
@@ -290,13 +294,8 @@ int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOption
   int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
   if (status != kStatusOk) return status;
   status = RunFirstPass(context);
-  if (status != kStatusOk) {
-    CloseFilterContext(context);
-    return status;
-  }
-  PassEnd end = RunSecondPass(context, HandleTextRecord);
-  int closeStatus = CloseFilterContext(context);
-  return PassStatus(end, target.streaming ? kStatusOk : closeStatus);
+  if (status == kStatusOk) status = PassStatus(RunSecondPass(context, HandleTextRecord));
+  return FinishCall(context, status);
 }
 
 }  // namespace gridquill

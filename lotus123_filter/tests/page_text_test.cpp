@@ -1,6 +1,7 @@
 // One page (sheet) at a time, and the page count.
 #include <gtest/gtest.h>
 
+#include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
 #include "support/filter_run.h"
 #include "support/format_records.h"
@@ -77,6 +78,28 @@ TEST(PageText, ThePrintBlockIsWrittenOnEveryPage) {
   stream.blockEnd(Lotus123Stream::kPrintBlockId).eof();
   int page = 2;
   EXPECT_EQ(RunPage(Lotus123File(stream.bytes()), page).text, "\"Two\"\r\n\"x\"\r\n\"Head\"\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A page whose last line end does not fit the budget was not written whole: the page export
+// says so as the text export does.
+TEST(PageText, ABudgetThatCutsTheLastLineEndIsReported) {
+  Lotus123Stream stream;
+  stream.bof().sheetName("S").label(Cell("A1"), "abc");
+  stream.blockEnd(Lotus123Stream::kSheetDataId).eof();
+  fixtures::Bytes file = Lotus123File(stream.bytes());
+  int page = 1;
+  TextRun whole = RunPage(file, page);
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(whole.text.substr(whole.text.size() - 2), "\r\n");
+  ExtractOptions options = Options(sheetmill::kFlagOutputBudget);
+  options.outputBudget = uint32_t(whole.text.size() - 1);
+  TextRun cut = RunPage(file, page, options);
+  EXPECT_EQ(cut.status, sheetmill::kStatusOutputBudgetReached);
+  EXPECT_EQ(RunText(file, options).status, sheetmill::kStatusOutputBudgetReached);
 }
 
 }  // namespace
