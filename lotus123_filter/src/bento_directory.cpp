@@ -1,7 +1,8 @@
+#include "bento_directory.h"
+
 #include <cstring>
 #include <string_view>
 
-#include "filter_context.h"
 #include "lotus_common/bento_toc.h"
 #include "lotus_common/name_table.h"
 #include "properties.h"

@@ -145,24 +145,6 @@ inline bool LoopGuardTrips(FilterContext& context) {
   return true;
 }
 
-// --- Container ----------------------------------------------------------------------------------
-
-// Walks the table of contents: collects the worksheet segments and, in property mode, hands the
-// document-information values to the property reader.
-int LoadBentoDirectory(CbFile* source, FilterContext& context, DocProperties* properties,
-                       bool propertyMode);
-
-// --- Record stream ------------------------------------------------------------------------------
-
-// Puts the reader at the first byte of the worksheet stream.
-void RewindStream(FilterContext& context);
-size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count);
-// 0, -1 at the end of the stream or on a short read, 3002 for a body longer than 8264 bytes.
-int ReadRecord(FilterContext& context);
-// As ReadRecord; NESTIN and NESTOUT only change the depth and are never returned.
-int NextRecord(FilterContext& context);
-int CollectSheetName(FilterContext& context);
-
 // Little-endian fields of the current body; bytes behind the body read as 0.
 inline uint16_t BodyU16(const FilterContext& context, size_t at) {
   return lotus::U16At(context.body + at);

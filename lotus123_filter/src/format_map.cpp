@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "filter_context.h"
+#include "record_reader.h"
 #include "sheetmill/status.h"
 
 namespace gridquill {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "extraction.h"
+#include "record_reader.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

@@ -1,3 +1,4 @@
+#include "bento_directory.h"
 #include "properties.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
+#include "record_reader.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "filter_context.h"
 #include "sheetmill/status.h"
 
 namespace gridquill {

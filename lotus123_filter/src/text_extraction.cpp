@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include "bento_directory.h"
 #include "extraction.h"
 #include "format_map.h"
 #include "number_format.h"
+#include "record_reader.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

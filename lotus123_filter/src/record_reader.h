@@ -1,0 +1,21 @@
+// The worksheet stream of a ".123" file, read record by record across the segments the
+// container gave it.
+#pragma once
+
+#include <cstddef>
+
+#include "filter_context.h"
+
+namespace gridquill {
+
+// Puts the reader at the first byte of the worksheet stream.
+void RewindStream(FilterContext& context);
+size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count);
+// 0, -1 at the end of the stream or on a short read, 3002 for a body longer than 8264 bytes.
+int ReadRecord(FilterContext& context);
+// As ReadRecord; NESTIN and NESTOUT only change the depth and are never returned.
+int NextRecord(FilterContext& context);
+// A sheet name record: the name is kept for the headings and the page count.
+int CollectSheetName(FilterContext& context);
+
+}  // namespace gridquill
