@@ -2,6 +2,8 @@
 //
 //   ledgerline_bench                       the throughput benchmark on a generated ~50 MB file
 //   ledgerline_bench generate MB PATH      writes a generated workbook of about MB megabytes
+//   ledgerline_bench generate-rows MB PATH the same size in 10 sheets of 20 columns, each row
+//                                          with a format record of its own (five formats)
 //   ledgerline_bench convert PATH          converts it once; prints seconds, MB/s, peak memory
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -78,6 +80,35 @@ fixtures::Bytes Workbook(size_t megabytes) {
       .build();
 }
 
+// Ten sheets of 20 number columns; every row carries the same five formats in its own record.
+fixtures::Bytes RowFormattedWorkbook(size_t megabytes) {
+  constexpr int kSheets = 10, kColumns = 20;
+  const size_t perSheet = (megabytes << 20) / kSheets;
+  Wk4Stream stream;
+  stream.bof(kSheets - 1);
+  uint32_t seed = 1;
+  for (uint8_t sheet = 0; sheet < kSheets; ++sheet) {
+    size_t sheetEnd = stream.size() + perSheet;
+    for (uint16_t row = 0; row < 0xFFFF && stream.size() < sheetEnd; ++row) {
+      RowFormats(stream, sheet, row,
+                 {{Format(kFixed, 2), 0, 0, 0, 4},
+                  {Format(kPercent, 1), 0, 0, 0, 4},
+                  {Format(kComma, 0), 0, 0, 0, 4},
+                  {Format(kScientific, 3), 0, 0, 0, 4},
+                  {Format(kGeneral, 0), 0, 0, 0, 4}});
+      for (uint8_t column = 0; column < kColumns; ++column)
+        stream.number(CellAddress{row, sheet, column}, (seed++ % 100000) * 0.37);
+    }
+  }
+  stream.eof();
+  Wk4Stream formats;
+  formats.bof().eof();
+  return fixtures::BentoBuilder()
+      .worksheet(fixtures::BentoBuilder::Worksheet::kWk3, stream.bytes())
+      .formatStream(formats.bytes())
+      .build();
+}
+
 int Convert(const fs::path& source, const fs::path& target) {
   ExtractOptions options{};
   std::strcpy(options.encodingName, "UTF-8");
@@ -109,8 +140,8 @@ void BM_ConvertToUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertToUtf8)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-int Generate(size_t megabytes, const char* path) {
-  fixtures::Bytes bytes = Workbook(megabytes);
+int Generate(size_t megabytes, const char* path, bool rowFormats) {
+  fixtures::Bytes bytes = rowFormats ? RowFormattedWorkbook(megabytes) : Workbook(megabytes);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::printf("%zu bytes\n", bytes.size());
@@ -140,7 +171,10 @@ int ConvertOnce(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "generate") == 0) {
-    return Generate(std::stoul(argv[2]), argv[3]);
+    return Generate(std::stoul(argv[2]), argv[3], false);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "generate-rows") == 0) {
+    return Generate(std::stoul(argv[2]), argv[3], true);
   }
   if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2]);
   benchmark::Initialize(&argc, argv);

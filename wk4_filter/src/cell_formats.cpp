@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "currency_table.h"
+#include "filter_context.h"
 #include "lotus_common/byte_reader.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
@@ -15,9 +16,12 @@ using sheetmill::kStatusMaxLoopCount;
 using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 
+// The runs of one row, or of consecutive rows whose records gave the same runs: a sheet that
+// formats every row alike keeps one node, not one per row.
 struct RowFormats {
   RowFormats* next;
-  uint16_t row;
+  uint16_t row;      // the first row
+  uint16_t lastRow;  // the last row, the first one unless records of the next rows matched
   uint16_t count;
   FormatEntry* entries() { return reinterpret_cast<FormatEntry*>(this + 1); }
 };
@@ -107,25 +111,51 @@ uint8_t FormatLists::currencyOf(const FormatEntry& entry) const {
   return kDefaultCurrency;
 }
 
-int FormatLists::addRowFormats(const uint8_t* data, uint16_t length, const CallLog& log) {
-  uint8_t sheet = data[0];
-  uint16_t row = U16At(data + 2);
-  size_t room = length >= 4 ? (length - 4) / 4 + 1 : 1;
-  size_t bytes = sizeof(RowFormats) + room * sizeof(FormatEntry);
-  auto* node = static_cast<RowFormats*>(MemAlloc(bytes));
-  if (!node) return kStatusNoMemory;
-  log.allocated("\nlpFrmt", bytes);
-  log.value(",Sheet: %i", sheet);
-  log.value(",Row: %i", row);
-  node->row = row;
-  node->count = 0;
-  for (size_t at = 4; at + 4 <= length && node->count + 1u < room;) {
-    FormatEntry& entry = node->entries()[node->count++];
+// The runs of a row record; at most `room` - 1 of them, as a record of `length` bytes holds.
+uint16_t FormatLists::readRuns(const uint8_t* data, uint16_t length, FormatEntry* runs,
+                               size_t room) const {
+  uint16_t count = 0;
+  for (size_t at = 4; at + 4 <= length && count + 1u < room;) {
+    FormatEntry& entry = runs[count++];
     entry = FormatEntry{};
     at += ReadEntry(data + at, length - at, entry);
     entry.currency = currencyOf(entry);
   }
-  Append(rows_[sheet].head, rows_[sheet].tail, node);
+  return count;
+}
+
+// The record of the row after the last node's rows, with the same runs, extends that node;
+// rows that have several records keep one node per record.
+bool FormatLists::extendLastRows(uint8_t sheet, uint16_t row, const FormatEntry* runs,
+                                 uint16_t count) {
+  RowList& list = rows_[sheet];
+  RowFormats* last = list.tail;
+  if (!last || !list.tailAlone || last->lastRow + 1 != row || last->count != count) return false;
+  if (!std::equal(runs, runs + count, last->entries())) return false;
+  last->lastRow = row;
+  if (list.lastBelow == last) list.lastBelow = nullptr;  // it no longer lies wholly above
+  return true;
+}
+
+int FormatLists::addRowFormats(const uint8_t* data, uint16_t length, const CallLog& log) {
+  uint8_t sheet = data[0];
+  uint16_t row = U16At(data + 2);
+  size_t room = length >= 4 ? (length - 4) / 4 + 1 : 1;
+  FormatEntry runs[(kMaxRecordData - 4) / 4 + 1];
+  uint16_t count = readRuns(data, length, runs, std::min(room, std::size(runs)));
+  log.value(",Sheet: %i", sheet);
+  log.value(",Row: %i", row);
+  if (extendLastRows(sheet, row, runs, count)) return kStatusOk;
+  size_t bytes = sizeof(RowFormats) + room * sizeof(FormatEntry);
+  auto* node = static_cast<RowFormats*>(MemAlloc(bytes));
+  if (!node) return kStatusNoMemory;
+  log.allocated("\nlpFrmt", bytes);
+  node->row = node->lastRow = row;
+  node->count = count;
+  std::copy(runs, runs + count, node->entries());
+  RowList& list = rows_[sheet];
+  list.tailAlone = !list.tail || list.tail->lastRow < row;
+  Append(list.head, list.tail, node);
   return kStatusOk;
 }
 
@@ -291,7 +321,7 @@ const FormatEntry* FormatLists::findInRows(int sheet, int row, int column,
       return nullptr;
     }
     if (node->row > row) break;
-    if (node->row < row) {
+    if (node->lastRow < row) {
       if (allBelow) below = node;
       continue;
     }

@@ -21,6 +21,7 @@ struct FormatEntry {
   bool repeats = false;
   uint8_t repeatCount = 0;
 
+  bool operator==(const FormatEntry&) const = default;
   uint8_t kind() const { return (format >> 4) & 7; }
   uint8_t digits() const { return format & 15; }
   int columns() const { return repeats ? repeatCount + 1 : 1; }
@@ -66,6 +67,8 @@ class FormatLists {
 
  private:
   uint8_t currencyOf(const FormatEntry& entry) const;
+  uint16_t readRuns(const uint8_t* data, uint16_t length, FormatEntry* runs, size_t room) const;
+  bool extendLastRows(uint8_t sheet, uint16_t row, const FormatEntry* runs, uint16_t count);
   bool redirectByBlock(int& sheet, int& row) const;
   int redirectByCopiedRow(int& sheet, int& row, const LoopCounters& counters);
   const FormatEntry* findInRows(int sheet, int row, int column, const LoopCounters& counters,
@@ -76,6 +79,7 @@ class FormatLists {
     RowFormats* tail = nullptr;
     RowFormats* lastBelow = nullptr;  // search start: it and all before it lie above a row
     int lastBelowLimit = -1;          // ... lower than this one
+    bool tailAlone = false;           // no other record of the tail's first row came before it
   };
   struct CopyList {
     CopiedRow* head = nullptr;

@@ -133,3 +133,33 @@ TEST_F(CellFormats, LookupGuardFires) {
 
 }  // namespace
 }  // namespace ledgerline_test
+
+namespace ledgerline_test {
+namespace {
+
+// Rows formatted alike share one node; what each cell shows stays what its row's record says.
+TEST(CellFormatRows, RowsWithTheSameRunsShowAsTheirOwnRecordsSay) {
+  Wk4Stream stream;
+  stream.bof(0);
+  stream.number(CellAddress{2, 0, 0}, 0.5);  // before any record of its row: general
+  for (uint16_t row = 0; row < 6; ++row) {
+    RowFormats(stream, 0, row, {{Format(kFixed, 2), 0, 0, 0, 2}, {Format(kPercent, 0)}});
+  }
+  RowFormats(stream, 0, 6, {{Format(kFixed, 1)}});
+  RowFormats(stream, 0, 7, {{Format(kFixed, 2), 0, 0, 0, 2}, {Format(kPercent, 0)}});
+  for (uint16_t row = 3; row < 9; ++row) {
+    for (uint8_t column = 0; column < 3; ++column)
+      stream.number(CellAddress{row, 0, column}, 0.5);
+  }
+  stream.eof().eof();
+  CallSettings settings;
+  settings.flags = 0x08 | sheetmill::kFlagNoHeadings | sheetmill::kFlagUnquoted;
+  FilterRunner runner;
+  TextResult result = runner.text(Wk4File(stream.bytes()), settings);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.text, Lines({"", "", "0.5", "0.50,0.50,50%", "0.50,0.50,50%", "0.50,0.50,50%",
+                                "0.5,0.5,0.5", "0.50,0.50,50%", "0.5,0.5,0.5"}));
+}
+
+}  // namespace
+}  // namespace ledgerline_test
