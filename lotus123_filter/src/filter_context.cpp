@@ -56,12 +56,14 @@ void FreeStreamEntries(FilterContext& context) {
 // Ends the output file: a final line end when something was written; a file that received
 // nothing is removed.
 int CloseOutputFile(FilterContext& context) {
-  int status = kStatusOk;
+  int status = context.sink.flush();
   if (FileLength(context.output) == 0) {
-    if (FileClose(context.output) != 0) status = kStatusOtherError;
+    if (FileClose(context.output) != 0 && status == kStatusOk) status = kStatusOtherError;
     FileDelete(context.outputPath);
   } else {
-    status = WriteLineEnds(context, 1);
+    int ended = WriteLineEnds(context, 1);
+    int flushed = context.sink.flush();
+    if (status == kStatusOk) status = ended != kStatusOk ? ended : flushed;
     if (FileClose(context.output) != 0 && status == kStatusOk) status = kStatusOtherError;
     Log(context, "Close Text File\n");
     if (!(context.flags & kSomethingWritten)) FileDelete(context.outputPath);
@@ -92,7 +94,7 @@ int OpenFilterContext(FilterContext& context, const char* sourcePath, const Extr
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
   context.converterSettings = SettingsFor(*options, context.targetEncoding);
   context.loopGuardOn = options->flags & kFlagLoopGuard;
-  if (!AllocateBuffers(context)) {
+  if (!AllocateBuffers(context) || !context.sink.allocate()) {
     CloseFilterContext(context);
     return kStatusNoMemory;
   }
@@ -119,7 +121,8 @@ int CloseFilterContext(FilterContext& context) {
     context.source = nullptr;
     Log(context, "Close Source File\n");
   }
-  int status = context.output ? CloseOutputFile(context) : kStatusOk;
+  int status = context.output ? CloseOutputFile(context) : context.sink.flush();
+  context.sink.release();
   FreeBuffers(context);
   if (context.log) LogClose(context.options->flags, context.log);
   context.log = nullptr;

@@ -10,6 +10,7 @@
 
 #include "format_map.h"
 #include "lotus_common/byte_reader.h"
+#include "lotus_common/output_sink.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
@@ -75,6 +76,7 @@ struct FilterContext {
   int targetCharsetId = -1;                  // Commbase's number for the target, once asked
   int stream = 0;
   bool streaming = false;
+  lotus::OutputSink sink;  // the output file or stream, behind a gather buffer
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
   CbLog* log = nullptr;
 

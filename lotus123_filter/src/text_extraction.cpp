@@ -216,6 +216,7 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
   if (target.streaming) {
     context.stream = target.stream;
     context.streaming = true;
+    context.sink.toStream(target.stream);
   } else {
     context.outputPath = target.path;
     context.output = target.path ? FileOpen(target.path, "wb") : nullptr;
@@ -223,6 +224,7 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
       CloseFilterContext(context);
       return kStatusTargetCantCreate;
     }
+    context.sink.toFile(context.output);
   }
   status = LoadBentoDirectory(context.source, context, nullptr, false);
   if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;

@@ -252,11 +252,7 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
 namespace {
 
 int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
-  if (count == 0) return kStatusOk;
-  if (context.streaming) {
-    return StreamWrite(context.stream, uint32_t(count), bytes) == -1 ? kStatusCantWrite : kStatusOk;
-  }
-  return FileWrite(bytes, 1, count, context.output) == count ? kStatusOk : kStatusCantWrite;
+  return context.sink.write(bytes, count);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ int OpenTarget(FilterContext& context, const char* path) {
   context.targetPath = path;
   context.target = FileOpen(path, "wb");
   if (!context.target) return kStatusTargetCantCreate;
+  context.sink.toFile(context.target);
   context.log.line("\nopened Txtfile!");
   return kStatusOk;
 }
@@ -113,7 +114,7 @@ int CloseSource(FilterContext& context) {
 // The end of every call: release, close, drop a target that holds nothing worth keeping.
 int FinishCall(FilterContext& context, int status, const CallLines& lines) {
   // Text gathered but not yet written counts like any write: its failure is the call's.
-  int flushed = context.output ? FlushOutput(context) : kStatusOk;
+  int flushed = context.sink.flush();
   if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
     status = flushed;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lotus_common/output_sink.h"
 #include "cell_formats.h"
 #include "currency_table.h"
 #include "debug_log.h"
@@ -22,7 +23,6 @@ inline constexpr size_t kConvertedBufferSize = 4 * kTextBufferSize + 16;
 inline constexpr size_t kSheetCount = 256;
 inline constexpr size_t kSheetNameSize = 16;
 inline constexpr size_t kEncodingNameSize = 36;
-inline constexpr size_t kOutputBufferSize = 32768;
 
 // Where a cell record puts its value.
 struct CellAddress {
@@ -57,8 +57,7 @@ struct FilterContext {
   size_t convertedLength = 0;
   uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
   uint64_t totalWritten = 0;
-  uint8_t* output = nullptr;  // kOutputBufferSize bytes gathered before they are written
-  size_t outputUsed = 0;
+  lotus::OutputSink sink;  // the target file or stream, behind a gather buffer
   char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
   bool sourceMultiByte = false;
   int sourceCharsetId = 0;

@@ -161,37 +161,16 @@ bool TargetKeepsAscii(FilterContext& context) {
          std::memcmp(context.converted, context.text, length) == 0;
 }
 
-int Deliver(FilterContext& context, const uint8_t* bytes, size_t length) {
-  if (length == 0) return kStatusOk;
-  if (context.streaming) {
-    return StreamWrite(context.stream, uint32_t(length), bytes) == -1 ? kStatusCantWrite
-                                                                      : kStatusOk;
-  }
-  return FileWrite(bytes, 1, length, context.target) == length ? kStatusOk : kStatusCantWrite;
-}
-
-// Chunks are small (a separator, a number), so they are gathered and handed on in blocks.
-int Emit(FilterContext& context, const uint8_t* bytes, size_t length) {
-  if (context.outputUsed + length > kOutputBufferSize) {
-    int status = FlushOutput(context);
-    if (status != kStatusOk) return status;
-    if (length > kOutputBufferSize) return Deliver(context, bytes, length);
-  }
-  std::memcpy(context.output + context.outputUsed, bytes, length);
-  context.outputUsed += length;
-  return kStatusOk;
-}
-
 }  // namespace
 
 int OpenWriter(FilterContext& context) {
   context.text = static_cast<uint8_t*>(MemAlloc(kScratchSize));
   context.converted = static_cast<uint8_t*>(MemAlloc(kConvertedBufferSize));
   context.conversionInput = static_cast<uint8_t*>(MemAlloc(kScratchSize));
-  context.output = static_cast<uint8_t*>(MemAlloc(kOutputBufferSize));
-  if (!context.text || !context.converted || !context.conversionInput || !context.output) {
+  if (!context.text || !context.converted || !context.conversionInput || !context.sink.allocate()) {
     return kStatusNoMemory;
   }
+  if (context.streaming) context.sink.toStream(context.stream);
   context.log.allocated("\nlpTextBuf", kScratchSize);
   context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
@@ -206,14 +185,8 @@ void CloseWriter(FilterContext& context) {
   MemFree(context.text);
   MemFree(context.converted);
   MemFree(context.conversionInput);
-  MemFree(context.output);
-  context.text = context.converted = context.conversionInput = context.output = nullptr;
-}
-
-int FlushOutput(FilterContext& context) {
-  int status = Deliver(context, context.output, context.outputUsed);
-  context.outputUsed = 0;
-  return status;
+  context.sink.release();
+  context.text = context.converted = context.conversionInput = nullptr;
 }
 
 int ConvertChunk(FilterContext& context, bool quoteOff) {
@@ -246,7 +219,7 @@ int WriteChunk(FilterContext& context) {
   }
   context.totalWritten += length;
   if (length > 0) {
-    int written = Emit(context, context.converted, length);
+    int written = context.sink.write(context.converted, length);
     if (written != kStatusOk) status = written;
   }
   context.written = true;

@@ -13,8 +13,6 @@ namespace ledgerline {
 // Takes the per-call buffers and settles the source character set; 12 when memory runs out.
 int OpenWriter(FilterContext& context);
 void CloseWriter(FilterContext& context);
-// Hands the gathered output on; 24 when the write fails.
-int FlushOutput(FilterContext& context);
 
 // Turns the text buffer into converted bytes. Lotus text (context.chunkIsText) is first quoted
 // (unless quoteOff) and decoded. 3000 when the converter refuses the encodings.
