@@ -74,6 +74,7 @@ struct FilterContext {
   char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
   ConverterSettings converterSettings = {};  // the same for every piece but the first
   int targetCharsetId = -1;                  // Commbase's number for the target, once asked
+  int8_t asciiKept[2] = {-1, -1};  // per source (locale, Latin-1): target keeps ASCII; -1 unknown
   int stream = 0;
   bool streaming = false;
   lotus::OutputSink sink;  // the output file or stream, behind a gather buffer

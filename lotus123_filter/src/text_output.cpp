@@ -222,17 +222,17 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
   length = int(quoted);
 }
 
-int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
-  ConverterSettings settings = SettingsFor(context);
-  const LocaleCharset& source = code == kLatin1 ? kWesternCharset : CharsetOf(context.localeCode);
+namespace {
+
+// One run of the converter from the source character set into context.converterOutput;
+// the bytes it produced, or -1 when the converter refuses the encodings.
+int64_t RunConverter(FilterContext& context, const ConverterSettings& settings,
+                     const LocaleCharset& source, const uint8_t* bytes, int length) {
   ConverterJob job{};
-  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) {
+  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0 ||
+      ConverterSetSource(&job, &source.source, source.name) != 0) {
     ConverterClose(&job);
-    return kStatusOtherError;
-  }
-  if (ConverterSetSource(&job, &source.source, source.name) != 0) {
-    ConverterClose(&job);
-    return kStatusOtherError;
+    return -1;
   }
   job.input = bytes;
   job.inputLength = uint32_t(std::max(length, 0));
@@ -241,11 +241,47 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   job.capacity = uint32_t(kConversionCapacity);
   // A piece that does not fit whole keeps the whole characters that did.
   ConverterRun(&job);
-  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
-  size_t produced = std::min<size_t>(job.outputLength, kConversionCapacity);
-  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput, produced,
-                                            context.targetCharsetId, context.options->byteOrder));
   ConverterClose(&job);
+  return int64_t(std::min<size_t>(job.outputLength, kConversionCapacity));
+}
+
+// Whether the target spells ASCII from this source as ASCII; found once per call and source
+// by converting every such byte.
+bool TargetKeepsAscii(FilterContext& context, bool latin1) {
+  int8_t& kept = context.asciiKept[latin1 ? 1 : 0];
+  if (kept < 0) {
+    uint8_t probe[lotus::kAsciiProbeSize];
+    lotus::FillAsciiProbe(probe);
+    ConverterSettings settings = context.converterSettings;
+    settings.firstChunk = 0;
+    const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
+    int64_t produced = RunConverter(context, settings, source, probe, int(sizeof probe));
+    kept = produced == int64_t(sizeof probe) &&
+           std::memcmp(context.converterOutput, probe, sizeof probe) == 0;
+  }
+  return kept == 1;
+}
+
+}  // namespace
+
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
+  bool latin1 = code == kLatin1;
+  // After the first conversion (which may open the output with a byte-order mark), ASCII a
+  // target keeps as it is needs no converter: most pieces are numbers and separators.
+  if ((context.flags & kConverterUsed) && length >= 0 &&
+      lotus::IsPlainAscii(bytes, size_t(length)) && TargetKeepsAscii(context, latin1)) {
+    std::memcpy(context.conversion, bytes, size_t(length));
+    context.convertedLength = length;
+    return kStatusOk;
+  }
+  ConverterSettings settings = SettingsFor(context);
+  const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
+  int64_t produced = RunConverter(context, settings, source, bytes, length);
+  if (produced < 0) return kStatusOtherError;
+  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
+  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput,
+                                            size_t(produced), context.targetCharsetId,
+                                            context.options->byteOrder));
   return kStatusOk;
 }
 

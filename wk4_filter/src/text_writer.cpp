@@ -138,23 +138,13 @@ int Convert(FilterContext& context, bool firstChunk) {
   return kStatusOk;
 }
 
-bool IsPlainAscii(const uint8_t* bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t byte = bytes[i];
-    if ((byte < 0x20 || byte > 0x7E) && !IsLineControl(byte)) return false;
-  }
-  return true;
-}
 
 // Most chunks (separators, line breaks, numbers, plain labels) are ASCII. When the target spells
 // ASCII as ASCII, such a chunk converts to itself, and the converter can be skipped for it. One
 // conversion of every such character settles this per call.
 bool TargetKeepsAscii(FilterContext& context) {
-  size_t length = 0;
-  for (int byte = 0x20; byte <= 0x7E; ++byte)
-    context.text[length++] = uint8_t(byte);
-  for (uint8_t control : {'\t', '\n', '\r'})
-    context.text[length++] = control;
+  lotus::FillAsciiProbe(context.text);
+  size_t length = lotus::kAsciiProbeSize;
   context.textLength = length;
   if (Convert(context, false) != kStatusOk) return false;
   return context.convertedLength == length &&
@@ -198,7 +188,8 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
   }
   bool first = !context.firstChunkConverted;
   context.firstChunkConverted = true;
-  if (!first && context.asciiPassesThrough && IsPlainAscii(context.text, context.textLength)) {
+  if (!first && context.asciiPassesThrough &&
+      lotus::IsPlainAscii(context.text, context.textLength)) {
     std::memcpy(context.converted, context.text, context.textLength);
     context.convertedLength = context.textLength;
     return kStatusOk;

@@ -21,4 +21,26 @@ inline bool StartsWithInCellLineBreak(const uint8_t* text, size_t available) {
   return true;
 }
 
+// Printable ASCII and the line controls TAB, LF and CR: what most pieces of output are
+// (separators, line ends, numbers, plain labels), and what a target that spells ASCII as ASCII
+// receives unchanged, so that the converter can be skipped for it.
+inline bool IsPlainAscii(const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t byte = bytes[i];
+    bool control = byte == '\t' || byte == '\n' || byte == '\r';
+    if ((byte < 0x20 || byte > 0x7E) && !control) return false;
+  }
+  return true;
+}
+
+// Every byte IsPlainAscii accepts, once: converted and compared, it tells whether a target
+// keeps ASCII as it is.
+inline constexpr size_t kAsciiProbeSize = 0x7F - 0x20 + 3;
+inline void FillAsciiProbe(uint8_t* probe) {
+  size_t length = 0;
+  for (int byte = 0x20; byte <= 0x7E; ++byte)
+    probe[length++] = uint8_t(byte);
+  probe[length++] = '\t', probe[length++] = '\n', probe[length++] = '\r';
+}
+
 }  // namespace lotus
