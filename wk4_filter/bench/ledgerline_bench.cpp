@@ -59,6 +59,17 @@ void AddRow(Wk4Stream& stream, uint8_t sheet, uint16_t row, uint32_t seed) {
   stream.formula(CellAddress{row, sheet, 5}, seed * 1000.25);
 }
 
+// The worksheet stream, ended, in a WK3 container with an empty formatting stream.
+fixtures::Bytes InContainer(Wk4Stream& stream) {
+  stream.eof();
+  Wk4Stream formats;
+  formats.bof().eof();
+  return fixtures::BentoBuilder()
+      .worksheet(fixtures::BentoBuilder::Worksheet::kWk3, stream.bytes())
+      .formatStream(formats.bytes())
+      .build();
+}
+
 fixtures::Bytes Workbook(size_t megabytes) {
   const size_t wanted = megabytes << 20;
   Wk4Stream stream;
@@ -71,13 +82,7 @@ fixtures::Bytes Workbook(size_t megabytes) {
       AddRow(stream, sheet, row, seed++);
     }
   }
-  stream.eof();
-  Wk4Stream formats;
-  formats.bof().eof();
-  return fixtures::BentoBuilder()
-      .worksheet(fixtures::BentoBuilder::Worksheet::kWk3, stream.bytes())
-      .formatStream(formats.bytes())
-      .build();
+  return InContainer(stream);
 }
 
 // Ten sheets of 20 number columns; every row carries the same five formats in its own record.
@@ -100,13 +105,7 @@ fixtures::Bytes RowFormattedWorkbook(size_t megabytes) {
         stream.number(CellAddress{row, sheet, column}, (seed++ % 100000) * 0.37);
     }
   }
-  stream.eof();
-  Wk4Stream formats;
-  formats.bof().eof();
-  return fixtures::BentoBuilder()
-      .worksheet(fixtures::BentoBuilder::Worksheet::kWk3, stream.bytes())
-      .formatStream(formats.bytes())
-      .build();
+  return InContainer(stream);
 }
 
 int Convert(const fs::path& source, const fs::path& target) {
