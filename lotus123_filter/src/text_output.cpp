@@ -337,12 +337,7 @@ int WriteLineEnds(FilterContext& context, int count) {
 int WriteSeparators(FilterContext& context, int count) {
   if (count <= 0) return kStatusOk;
   uint8_t separator = ',';
-  if (context.options->flags & kFlagCustomSeparator) {
-    uint16_t wanted = context.options->separator;
-    bool allowed = wanted == 9 || wanted == 10 || wanted == 13 || (wanted >= 32 && wanted <= 127);
-    if (!allowed) return kStatusOtherError;
-    separator = uint8_t(wanted);
-  }
+  if (!lotus::SeparatorOf(*context.options, separator)) return kStatusOtherError;
   size_t length = std::min(size_t(count), kTextBufferSize);
   std::memset(context.text, separator, length);
   context.textLength = int(length);

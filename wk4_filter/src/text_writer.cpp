@@ -237,14 +237,8 @@ int WritePlain(FilterContext& context, const char* bytes, size_t length) {
 
 int WriteSeparators(FilterContext& context, int count) {
   if (count <= 0) return kStatusOk;
-  char separator = ',';
-  if (context.hasFlag(sheetmill::kFlagCustomSeparator)) {
-    uint16_t custom = context.options->separator;
-    uint8_t low = uint8_t(custom & 0xFF);
-    bool allowed = (custom >> 8) == 0 && (IsLineControl(low) || (low >= 0x20 && low < 0x80));
-    if (!allowed) return kStatusOtherError;
-    separator = char(low);
-  }
+  uint8_t separator = ',';
+  if (!lotus::SeparatorOf(*context.options, separator)) return kStatusOtherError;
   count = std::min<int>(count, int(kMaxRecordData));
   std::memset(context.text, separator, size_t(count));
   context.textLength = size_t(count);
