@@ -94,6 +94,7 @@ int OpenFilterContext(FilterContext& context, const char* sourcePath, const Extr
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
   context.converterSettings = SettingsFor(*options, context.targetEncoding);
   context.loopGuardOn = options->flags & kFlagLoopGuard;
+  context.sink.limitTo(options);
   if (!AllocateBuffers(context) || !context.sink.allocate()) {
     CloseFilterContext(context);
     return kStatusNoMemory;

@@ -102,7 +102,6 @@ struct FilterContext {
   int textLength = 0;
   int convertedLength = 0;
   PieceKind pieceKind = kPieceText;
-  int64_t bytesWritten = 0;
 
   // What the first pass collects.
   int fileVersion = 0;

@@ -285,30 +285,11 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   return kStatusOk;
 }
 
-namespace {
-
-int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
-  return context.sink.write(bytes, count);
-}
-
-}  // namespace
 
 int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count) {
   size_t total = size * count;
   Log(context, "Write Text File %d Bytes\n", int(total));
-  if (!(context.options->flags & kFlagOutputBudget)) return WriteBytes(context, bytes, total);
-  int64_t limit = context.options->outputBudget;
-  if (context.bytesWritten + int64_t(total) <= limit) {
-    context.bytesWritten += int64_t(total);
-    return WriteBytes(context, bytes, total);
-  }
-  int64_t room = limit - context.bytesWritten;
-  if (room <= 0) return kStatusOutputBudgetReached;
-  size_t fits = TruncateOutput(bytes, total, room, context.options);
-  fits = std::min(fits, size_t(room));
-  int status = WriteBytes(context, bytes, fits);
-  context.bytesWritten += int64_t(fits);
-  return status != kStatusOk ? status : kStatusOutputBudgetReached;
+  return context.sink.writeWithinBudget(bytes, total);
 }
 
 int WriteLineEnds(FilterContext& context, int count) {

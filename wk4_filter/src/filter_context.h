@@ -56,7 +56,6 @@ struct FilterContext {
   uint8_t* converted = nullptr;  // kConvertedBufferSize bytes
   size_t convertedLength = 0;
   uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
-  uint64_t totalWritten = 0;
   lotus::OutputSink sink;  // the target file or stream, behind a gather buffer
   char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
   bool sourceMultiByte = false;

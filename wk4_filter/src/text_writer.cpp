@@ -161,6 +161,7 @@ int OpenWriter(FilterContext& context) {
     return kStatusNoMemory;
   }
   if (context.streaming) context.sink.toStream(context.stream);
+  context.sink.limitTo(context.options);
   context.log.allocated("\nlpTextBuf", kScratchSize);
   context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
@@ -200,19 +201,7 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
 int WriteChunk(FilterContext& context) {
   int status = ConvertChunk(context, context.hasFlag(sheetmill::kFlagUnquoted));
   if (status != kStatusOk || context.convertedLength == 0) return status;
-  size_t length = context.convertedLength;
-  if (context.hasFlag(sheetmill::kFlagOutputBudget) &&
-      context.totalWritten + length > context.options->outputBudget) {
-    length = TruncateOutput(context.converted, length,
-                            int64_t(context.options->outputBudget) - int64_t(context.totalWritten),
-                            context.options);
-    status = kStatusOutputBudgetReached;
-  }
-  context.totalWritten += length;
-  if (length > 0) {
-    int written = context.sink.write(context.converted, length);
-    if (written != kStatusOk) status = written;
-  }
+  status = context.sink.writeWithinBudget(context.converted, context.convertedLength);
   context.written = true;
   context.headingJustWritten = false;
   return status;
