@@ -1,4 +1,4 @@
-#include "bento_directory.h"
+#include "container.h"
 #include "properties.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "date_format.h"
-#include "extraction.h"
+#include "layout.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/doc_info.h"
 #include "sheetmill/status.h"

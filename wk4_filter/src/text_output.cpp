@@ -1,4 +1,4 @@
-#include "text_writer.h"
+#include "text_output.h"
 
 #include <algorithm>
 #include <cstring>

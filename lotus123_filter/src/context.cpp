@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "filter_context.h"
+#include "context.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

@@ -7,7 +7,7 @@
 
 #include "lotus_common/output_sink.h"
 #include "cell_formats.h"
-#include "currency_table.h"
+#include "currencies.h"
 #include "debug_log.h"
 #include "record_window.h"
 #include "segment_list.h"

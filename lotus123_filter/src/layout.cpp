@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "bento_directory.h"
-#include "extraction.h"
-#include "format_map.h"
+#include "container.h"
+#include "layout.h"
+#include "cell_formats.h"
 #include "number_format.h"
 #include "record_reader.h"
 #include "sheetmill/status.h"

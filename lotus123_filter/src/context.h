@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "format_map.h"
+#include "cell_formats.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/output_sink.h"
 #include "lotus_common/record_types.h"
