@@ -104,7 +104,7 @@ int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
       context.codeGroup = head[20];
     }
   }
-  context.flags |= kPropertyMode;
+  context.state |= kPropertyMode;
   status = LoadBentoDirectory(context.source, context, properties, true);
   CloseFilterContext(context);
   return status;
