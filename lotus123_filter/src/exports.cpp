@@ -1,6 +1,6 @@
 // The five exports of the Gridquill library, with C linkage.
 
-#include "extraction.h"
+#include "layout.h"
 #include "sheetmill/filter_exports.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS

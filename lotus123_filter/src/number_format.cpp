@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "currency_symbols.h"
+#include "currencies.h"
 #include "date_format.h"
 #include "sheetmill/records.h"
 

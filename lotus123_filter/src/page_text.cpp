@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "extraction.h"
+#include "layout.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

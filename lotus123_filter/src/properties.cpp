@@ -1,4 +1,4 @@
-#include "bento_directory.h"
+#include "container.h"
 #include "properties.h"
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "date_format.h"
-#include "extraction.h"
+#include "layout.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/doc_info.h"
 #include "sheetmill/status.h"
@@ -104,7 +104,7 @@ int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
       context.codeGroup = head[20];
     }
   }
-  context.flags |= kPropertyMode;
+  context.state |= kPropertyMode;
   status = LoadBentoDirectory(context.source, context, properties, true);
   CloseFilterContext(context);
   return status;

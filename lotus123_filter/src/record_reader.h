@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace gridquill {
 

@@ -67,9 +67,9 @@ namespace {
 // no output of that kind.
 ConverterSettings SettingsFor(FilterContext& context) {
   ConverterSettings settings = context.converterSettings;
-  bool propertyMode = context.flags & kPropertyMode;
-  settings.firstChunk = !(context.flags & kConverterUsed) && !propertyMode;
-  if (!propertyMode) context.flags |= kConverterUsed;
+  bool propertyMode = context.state & kPropertyMode;
+  settings.firstChunk = !(context.state & kConverterUsed) && !propertyMode;
+  if (!propertyMode) context.state |= kConverterUsed;
   return settings;
 }
 
@@ -198,7 +198,7 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
   int status = ConvertText(context, bytes, length, code);
   if (status != kStatusOk) return status;
   status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
-  context.flags |= kSomethingWritten;
+  context.state |= kSomethingWritten;
   return status;
 }
 
@@ -268,7 +268,7 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   bool latin1 = code == kLatin1;
   // After the first conversion (which may open the output with a byte-order mark), ASCII a
   // target keeps as it is needs no converter: most pieces are numbers and separators.
-  if ((context.flags & kConverterUsed) && length >= 0 &&
+  if ((context.state & kConverterUsed) && length >= 0 &&
       lotus::IsPlainAscii(bytes, size_t(length)) && TargetKeepsAscii(context, latin1)) {
     std::memcpy(context.conversion, bytes, size_t(length));
     context.convertedLength = length;
@@ -285,35 +285,16 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
   return kStatusOk;
 }
 
-namespace {
-
-int WriteBytes(FilterContext& context, const uint8_t* bytes, size_t count) {
-  return context.sink.write(bytes, count);
-}
-
-}  // namespace
 
 int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count) {
   size_t total = size * count;
   Log(context, "Write Text File %d Bytes\n", int(total));
-  if (!(context.options->flags & kFlagOutputBudget)) return WriteBytes(context, bytes, total);
-  int64_t limit = context.options->outputBudget;
-  if (context.bytesWritten + int64_t(total) <= limit) {
-    context.bytesWritten += int64_t(total);
-    return WriteBytes(context, bytes, total);
-  }
-  int64_t room = limit - context.bytesWritten;
-  if (room <= 0) return kStatusOutputBudgetReached;
-  size_t fits = TruncateOutput(bytes, total, room, context.options);
-  fits = std::min(fits, size_t(room));
-  int status = WriteBytes(context, bytes, fits);
-  context.bytesWritten += int64_t(fits);
-  return status != kStatusOk ? status : kStatusOutputBudgetReached;
+  return context.sink.writeWithinBudget(bytes, total);
 }
 
 int WriteLineEnds(FilterContext& context, int count) {
   // An output never starts with empty lines.
-  if (!(context.flags & kSomethingWritten) || count <= 0) return kStatusOk;
+  if (!(context.state & kSomethingWritten) || count <= 0) return kStatusOk;
   static constexpr auto kRun = [] {
     std::array<uint8_t, 2 * kLineEndRun> run{};
     for (size_t i = 0; i < run.size(); i += 2)
@@ -337,12 +318,7 @@ int WriteLineEnds(FilterContext& context, int count) {
 int WriteSeparators(FilterContext& context, int count) {
   if (count <= 0) return kStatusOk;
   uint8_t separator = ',';
-  if (context.options->flags & kFlagCustomSeparator) {
-    uint16_t wanted = context.options->separator;
-    bool allowed = wanted == 9 || wanted == 10 || wanted == 13 || (wanted >= 32 && wanted <= 127);
-    if (!allowed) return kStatusOtherError;
-    separator = uint8_t(wanted);
-  }
+  if (!lotus::SeparatorOf(*context.options, separator)) return kStatusOtherError;
   size_t length = std::min(size_t(count), kTextBufferSize);
   std::memset(context.text, separator, length);
   context.textLength = int(length);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace gridquill {
 

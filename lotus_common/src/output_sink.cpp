@@ -1,5 +1,6 @@
 #include "lotus_common/output_sink.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sheetmill/hostlayer.h"
@@ -40,6 +41,19 @@ int OutputSink::write(const uint8_t* bytes, size_t length) {
   std::memcpy(buffer_ + used_, bytes, length);
   used_ += length;
   return kStatusOk;
+}
+
+int OutputSink::writeWithinBudget(const uint8_t* bytes, size_t length) {
+  bool budgeted = options_ && (options_->flags & sheetmill::kFlagOutputBudget);
+  if (!budgeted || admitted_ + length <= options_->outputBudget) {
+    admitted_ += length;
+    return write(bytes, length);
+  }
+  int64_t room = int64_t(options_->outputBudget) - int64_t(admitted_);
+  size_t fits = room <= 0 ? 0 : std::min(TruncateOutput(bytes, length, room, options_), size_t(room));
+  admitted_ += fits;
+  int status = fits > 0 ? write(bytes, fits) : kStatusOk;
+  return status != kStatusOk ? status : sheetmill::kStatusOutputBudgetReached;
 }
 
 int OutputSink::flush() {

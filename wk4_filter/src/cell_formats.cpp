@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "currency_table.h"
-#include "filter_context.h"
+#include "currencies.h"
+#include "context.h"
 #include "lotus_common/byte_reader.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "filter_context.h"
+#include "context.h"
 #include "lotus_common/bento_toc.h"
 
 namespace ledgerline {

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "container.h"
-#include "doc_properties.h"
-#include "filter_context.h"
-#include "record_loop.h"
+#include "properties.h"
+#include "context.h"
+#include "record_reader.h"
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/status.h"
-#include "text_writer.h"
+#include "text_output.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
 

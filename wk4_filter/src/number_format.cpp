@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "date_time_format.h"
+#include "date_format.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/exact_number.h"
 #include "sheetmill/records.h"

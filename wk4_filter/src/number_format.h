@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "cell_formats.h"
-#include "currency_table.h"
+#include "currencies.h"
 #include "lotus_common/exact_number.h"
 
 namespace ledgerline {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "date_time_format.h"
+#include "date_format.h"
 #include "number_format.h"
 
 namespace ledgerline {

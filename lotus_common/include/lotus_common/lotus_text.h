@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheetmill/records.h"
+
 namespace lotus {
 
 // A line break inside a cell ("abc"&@CHAR(13)&@CHAR(10)&"def" stores its result so): CR and LF
@@ -31,6 +33,18 @@ inline bool IsPlainAscii(const uint8_t* bytes, size_t length) {
     if ((byte < 0x20 || byte > 0x7E) && !control) return false;
   }
   return true;
+}
+
+// The cell separator the options ask for: "," unless the custom-separator flag is set; then
+// the 16-bit character must be TAB, LF, CR or 0x20-0x7F. False for any other.
+inline bool SeparatorOf(const ExtractOptions& options, uint8_t& separator) {
+  separator = ',';
+  if (!(options.flags & sheetmill::kFlagCustomSeparator)) return true;
+  uint16_t wanted = options.separator;
+  bool allowed =
+      wanted == '\t' || wanted == '\n' || wanted == '\r' || (wanted >= 0x20 && wanted <= 0x7F);
+  if (allowed) separator = uint8_t(wanted);
+  return allowed;
 }
 
 // Every byte IsPlainAscii accepts, once: converted and compared, it tells whether a target

@@ -2,7 +2,7 @@
 // reads, writes, releases everything and returns a status.
 #pragma once
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace gridquill {
 

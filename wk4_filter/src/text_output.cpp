@@ -1,4 +1,4 @@
-#include "text_writer.h"
+#include "text_output.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +161,7 @@ int OpenWriter(FilterContext& context) {
     return kStatusNoMemory;
   }
   if (context.streaming) context.sink.toStream(context.stream);
+  context.sink.limitTo(context.options);
   context.log.allocated("\nlpTextBuf", kScratchSize);
   context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
@@ -200,19 +201,7 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
 int WriteChunk(FilterContext& context) {
   int status = ConvertChunk(context, context.hasFlag(sheetmill::kFlagUnquoted));
   if (status != kStatusOk || context.convertedLength == 0) return status;
-  size_t length = context.convertedLength;
-  if (context.hasFlag(sheetmill::kFlagOutputBudget) &&
-      context.totalWritten + length > context.options->outputBudget) {
-    length = TruncateOutput(context.converted, length,
-                            int64_t(context.options->outputBudget) - int64_t(context.totalWritten),
-                            context.options);
-    status = kStatusOutputBudgetReached;
-  }
-  context.totalWritten += length;
-  if (length > 0) {
-    int written = context.sink.write(context.converted, length);
-    if (written != kStatusOk) status = written;
-  }
+  status = context.sink.writeWithinBudget(context.converted, context.convertedLength);
   context.written = true;
   context.headingJustWritten = false;
   return status;
@@ -237,14 +226,8 @@ int WritePlain(FilterContext& context, const char* bytes, size_t length) {
 
 int WriteSeparators(FilterContext& context, int count) {
   if (count <= 0) return kStatusOk;
-  char separator = ',';
-  if (context.hasFlag(sheetmill::kFlagCustomSeparator)) {
-    uint16_t custom = context.options->separator;
-    uint8_t low = uint8_t(custom & 0xFF);
-    bool allowed = (custom >> 8) == 0 && (IsLineControl(low) || (low >= 0x20 && low < 0x80));
-    if (!allowed) return kStatusOtherError;
-    separator = char(low);
-  }
+  uint8_t separator = ',';
+  if (!lotus::SeparatorOf(*context.options, separator)) return kStatusOtherError;
   count = std::min<int>(count, int(kMaxRecordData));
   std::memset(context.text, separator, size_t(count));
   context.textLength = size_t(count);

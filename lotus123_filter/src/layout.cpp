@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "bento_directory.h"
-#include "extraction.h"
-#include "format_map.h"
+#include "container.h"
+#include "layout.h"
+#include "cell_formats.h"
 #include "number_format.h"
 #include "record_reader.h"
 #include "sheetmill/status.h"
@@ -218,13 +218,13 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
     context.streaming = true;
     context.sink.toStream(target.stream);
   } else {
-    context.outputPath = target.path;
-    context.output = target.path ? FileOpen(target.path, "wb") : nullptr;
-    if (!context.output) {
+    context.targetPath = target.path;
+    context.target = target.path ? FileOpen(target.path, "wb") : nullptr;
+    if (!context.target) {
       CloseFilterContext(context);
       return kStatusTargetCantCreate;
     }
-    context.sink.toFile(context.output);
+    context.sink.toFile(context.target);
   }
   status = LoadBentoDirectory(context.source, context, nullptr, false);
   if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;
@@ -267,7 +267,7 @@ int RunFirstPass(FilterContext& context) {
 
 PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
   RewindStream(context);
-  context.flags |= kSecondPass;
+  context.state |= kSecondPass;
   ResetLoopGuard(context);
   PassEnd end;
   while (NextRecord(context) == kStatusOk) {

@@ -1,14 +1,14 @@
-#include "doc_properties.h"
+#include "properties.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "date_time_format.h"
+#include "date_format.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/doc_info.h"
 #include "sheetmill/status.h"
-#include "text_writer.h"
+#include "text_output.h"
 
 namespace ledgerline {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "container.h"
-#include "filter_context.h"
+#include "context.h"
 #include "lotus_common/doc_info.h"
 
 namespace ledgerline {

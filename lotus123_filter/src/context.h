@@ -1,4 +1,4 @@
-// The working state of one Gridquill export call, and the reader of the ".123" record stream.
+// The working state of one Gridquill export call.
 //
 // A ".123" file is a Bento container; one of its values (type "123", property "123 Property")
 // holds the worksheet as a stream of records: u16 type, u16 body length, body. The stream may
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "format_map.h"
+#include "cell_formats.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/output_sink.h"
 #include "lotus_common/record_types.h"
@@ -49,7 +49,7 @@ struct StreamEntry {
   BentoSegment* cursor;
 };
 
-enum ContextFlag : uint32_t {
+enum ContextState : uint32_t {
   kConverterUsed = 0x04,     // the first conversion of the output has been made
   kSomethingWritten = 0x10,  // some text reached the output
   kPropertyMode = 0x20,
@@ -63,12 +63,12 @@ enum PieceKind : uint8_t {
 };
 
 struct FilterContext {
-  uint32_t flags = 0;  // ContextFlag bits
+  uint32_t state = 0;  // ContextState bits; the caller's flags stay in options->flags
 
   // Files and the caller's records, borrowed for the call.
   CbFile* source = nullptr;
-  CbFile* output = nullptr;          // null when writing to a stream
-  const char* outputPath = nullptr;  // for removing an output that stayed empty
+  CbFile* target = nullptr;          // null when writing to a stream
+  const char* targetPath = nullptr;  // for removing a target that stayed empty
   const ExtractOptions* options = nullptr;
   uint16_t localeCode = 0;
   char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
@@ -102,7 +102,6 @@ struct FilterContext {
   int textLength = 0;
   int convertedLength = 0;
   PieceKind pieceKind = kPieceText;
-  int64_t bytesWritten = 0;
 
   // What the first pass collects.
   int fileVersion = 0;

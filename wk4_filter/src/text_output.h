@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace ledgerline {
 

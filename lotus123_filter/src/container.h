@@ -2,7 +2,7 @@
 // information values.
 #pragma once
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace gridquill {
 

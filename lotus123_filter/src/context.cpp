@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "filter_context.h"
+#include "context.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 
@@ -57,18 +57,18 @@ void FreeStreamEntries(FilterContext& context) {
 // nothing is removed.
 int CloseOutputFile(FilterContext& context) {
   int status = context.sink.flush();
-  if (FileLength(context.output) == 0) {
-    if (FileClose(context.output) != 0 && status == kStatusOk) status = kStatusOtherError;
-    FileDelete(context.outputPath);
+  if (FileLength(context.target) == 0) {
+    if (FileClose(context.target) != 0 && status == kStatusOk) status = kStatusOtherError;
+    FileDelete(context.targetPath);
   } else {
     int ended = WriteLineEnds(context, 1);
     int flushed = context.sink.flush();
     if (status == kStatusOk) status = ended != kStatusOk ? ended : flushed;
-    if (FileClose(context.output) != 0 && status == kStatusOk) status = kStatusOtherError;
+    if (FileClose(context.target) != 0 && status == kStatusOk) status = kStatusOtherError;
     Log(context, "Close Text File\n");
-    if (!(context.flags & kSomethingWritten)) FileDelete(context.outputPath);
+    if (!(context.state & kSomethingWritten)) FileDelete(context.targetPath);
   }
-  context.output = nullptr;
+  context.target = nullptr;
   return status;
 }
 
@@ -94,6 +94,7 @@ int OpenFilterContext(FilterContext& context, const char* sourcePath, const Extr
   std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
   context.converterSettings = SettingsFor(*options, context.targetEncoding);
   context.loopGuardOn = options->flags & kFlagLoopGuard;
+  context.sink.limitTo(options);
   if (!AllocateBuffers(context) || !context.sink.allocate()) {
     CloseFilterContext(context);
     return kStatusNoMemory;
@@ -121,7 +122,7 @@ int CloseFilterContext(FilterContext& context) {
     context.source = nullptr;
     Log(context, "Close Source File\n");
   }
-  int status = context.output ? CloseOutputFile(context) : context.sink.flush();
+  int status = context.target ? CloseOutputFile(context) : context.sink.flush();
   context.sink.release();
   FreeBuffers(context);
   if (context.log) LogClose(context.options->flags, context.log);

@@ -1,8 +1,8 @@
-#include "format_map.h"
+#include "cell_formats.h"
 
 #include <cstring>
 
-#include "filter_context.h"
+#include "context.h"
 #include "record_reader.h"
 #include "sheetmill/status.h"
 

@@ -1,4 +1,4 @@
-#include "date_time_format.h"
+#include "date_format.h"
 
 #include <cmath>
 #include <cstdio>

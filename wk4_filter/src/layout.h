@@ -2,7 +2,7 @@
 // column by separators, and what each cell, name and text record writes.
 #pragma once
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace ledgerline {
 

@@ -2,7 +2,7 @@
 // cut into records, and each record is handed to the handler its type names.
 #pragma once
 
-#include "filter_context.h"
+#include "context.h"
 
 namespace ledgerline {
 

@@ -7,7 +7,7 @@
 
 #include "lotus_common/output_sink.h"
 #include "cell_formats.h"
-#include "currency_table.h"
+#include "currencies.h"
 #include "debug_log.h"
 #include "record_window.h"
 #include "segment_list.h"
@@ -56,7 +56,6 @@ struct FilterContext {
   uint8_t* converted = nullptr;  // kConvertedBufferSize bytes
   size_t convertedLength = 0;
   uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
-  uint64_t totalWritten = 0;
   lotus::OutputSink sink;  // the target file or stream, behind a gather buffer
   char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
   bool sourceMultiByte = false;

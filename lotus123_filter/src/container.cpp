@@ -1,4 +1,4 @@
-#include "bento_directory.h"
+#include "container.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "currency_table.h"
+#include "currencies.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "record_loop.h"
+#include "record_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/status.h"
-#include "text_layout.h"
+#include "layout.h"
 
 namespace ledgerline {
 

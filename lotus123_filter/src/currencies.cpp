@@ -1,4 +1,4 @@
-#include "currency_symbols.h"
+#include "currencies.h"
 
 #include <array>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "text_layout.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "lotus_common/record_types.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
-#include "text_writer.h"
+#include "text_output.h"
 
 namespace ledgerline {
 
