@@ -16,7 +16,7 @@ LzwDecoder LzwDecoder::ForPdf(int early_change) {
 }
 
 std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder) {
-  std::unique_ptr<LzwState> state(new (std::nothrow) LzwState{});
+  std::unique_ptr<LzwState> state(new (std::nothrow) LzwState);
   if (!state) return nullptr;
   LzwState& s = *state;
   s.bit_order = decoder.bit_order;
@@ -30,9 +30,11 @@ std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder) {
   s.width = s.initial_width;
   s.next_free = s.first_free;
   s.previous = kNoCode;
+  s.previous_at = kNoPosition;
   for (std::uint32_t code = 0; code < std::min(s.clear_code, kTableSize); ++code) {
     const auto byte = static_cast<std::uint8_t>(code);
-    s.table[code] = {0, 1, byte, byte};
+    s.table[code] = {kNoPosition, 1, byte, byte};
+    s.prefix[code] = 0;
   }
   return state;
 }
@@ -41,12 +43,44 @@ namespace {
 
 // Writes the `length` bytes of the string of `code` to `dst`, walking the prefix chain from the
 // string's last byte back to its first.
-inline void CopyString(const TableEntry* table, std::uint32_t code, std::uint32_t length,
+inline void CopyString(const LzwState& s, std::uint32_t code, std::uint32_t length,
                        std::uint8_t* dst) {
   for (std::uint8_t* out = dst + length; out != dst;) {
-    *--out = table[code].suffix;
-    code = table[code].prefix;
+    *--out = s.table[code].suffix;
+    code = s.prefix[code];
   }
+}
+
+// Writes the string of `entry`, `code`'s entry, to `dst`: a literal directly, a string written
+// earlier in this span as a copy of it, any other by its prefix chain. The copy leaves out the
+// last byte, which is the entry's suffix: for a code that is the entry just made (the KwKwK
+// case) that byte is `dst`'s own first, so the copy never reads what it writes.
+inline void WriteString(const LzwState& s, std::uint32_t code, const TableEntry& entry,
+                        std::uint8_t* dst) {
+  const std::uint32_t length = entry.length;
+  if (length == 1) {
+    *dst = entry.suffix;
+    return;
+  }
+  if (entry.written_at == kNoPosition || entry.written_at < s.span_first) {
+    CopyString(s, code, length, dst);
+    return;
+  }
+  const std::uint8_t* src = s.span_start + (entry.written_at - s.span_first);
+  if (length <= 16) {  // most strings of images: a call would cost more than the bytes
+    for (std::uint32_t i = 0; i + 1 < length; ++i)
+      dst[i] = src[i];
+  } else {
+    std::memcpy(dst, src, length - 1);
+  }
+  dst[length - 1] = entry.suffix;
+}
+
+// Starts a new output span at `start`; strings written before it are no longer copied.
+void StartSpan(LzwState& s, std::uint8_t* start) {
+  s.span_start = start;
+  s.span_first = s.produced;
+  s.previous_at = kNoPosition;
 }
 
 // Writes as much of the pending string as `out` has room for. True when it is complete.
@@ -59,6 +93,7 @@ bool ContinuePendingString(LzwState& s, OutputSpan& out) {
       std::min<std::ptrdiff_t>(out.end - out.next, s.pending_length - s.pending_written));
   std::memcpy(out.next, s.pending_bytes.data() + s.pending_written, room);
   out.next += room;
+  s.produced += room;
   s.pending_written += room;
   s.pending = s.pending_written < s.pending_length;
   return !s.pending;
@@ -92,7 +127,11 @@ inline bool ReadCode(std::uint64_t& bits, std::uint32_t& bit_count, std::uint32_
 // The hot loop keeps the state it touches per code in locals and stores it back on the way out.
 template <BitOrder kOrder>
 LzwStatus DecodeCodes(LzwState& s, InputSpan& in, OutputSpan& out) {
+  if (!s.span_open || out.next != s.resume_at) StartSpan(s, out.next);
   TableEntry* const table = s.table.data();
+  std::uint8_t* const span_start = s.span_start;
+  const std::uint64_t span_first = s.span_first;
+  std::uint32_t previous_at = s.previous_at;
   std::uint64_t bits = s.bits;
   std::uint32_t bit_count = s.bit_count;
   std::uint32_t width = s.width;
@@ -107,6 +146,7 @@ LzwStatus DecodeCodes(LzwState& s, InputSpan& in, OutputSpan& out) {
       status = LzwStatus::kNeedsInput;
       break;
     }
+    std::uint32_t made = kNoCode;
     if (code == s.clear_code) {
       width = s.initial_width;
       next_free = s.first_free;
@@ -139,35 +179,51 @@ LzwStatus DecodeCodes(LzwState& s, InputSpan& in, OutputSpan& out) {
       // the entry being made (the KwKwK case) that first byte is the previous string's own.
       const TableEntry& before = table[previous];
       const std::uint8_t joined = code == next_free ? before.first : table[code].first;
-      table[next_free] = {static_cast<std::uint16_t>(previous),
-                          static_cast<std::uint16_t>(before.length + 1), joined, before.first};
-      ++next_free;
+      table[next_free] = {kNoPosition, static_cast<std::uint16_t>(before.length + 1), joined,
+                          before.first};
+      s.prefix[next_free] = static_cast<std::uint16_t>(previous);
+      made = next_free++;
       if (width < kMaxCodeWidth && next_free + s.widen_early == (1u << width)) ++width;
     }
     previous = code;
-    if (s.discard_output) continue;
-    const std::uint32_t length = table[code].length;
-    const auto room = static_cast<std::uint32_t>(out.end - dst);
-    if (length <= room) {
-      CopyString(table, code, length, dst);
-      dst += length;
+    if (s.discard_output) {
+      previous_at = kNoPosition;
       continue;
     }
-    // The string does not fit: expand it aside and write what fits.
-    CopyString(table, code, length, s.pending_bytes.data());
-    std::memcpy(dst, s.pending_bytes.data(), room);
-    dst += room;
-    s.pending = true;
-    s.pending_length = length;
-    s.pending_written = room;
-    status = LzwStatus::kNeedsOutput;
-    break;
+    const TableEntry& entry = table[code];
+    const std::uint32_t length = entry.length;
+    const auto room = static_cast<std::uint32_t>(
+        std::min<std::ptrdiff_t>(out.end - dst, std::ptrdiff_t{kTableSize}));
+    if (length > room) {
+      // The string does not fit: expand it aside and write what fits.
+      WriteString(s, code, entry, s.pending_bytes.data());
+      std::memcpy(dst, s.pending_bytes.data(), room);
+      dst += room;
+      s.pending = true;
+      s.pending_length = length;
+      s.pending_written = room;
+      previous_at = kNoPosition;
+      status = LzwStatus::kNeedsOutput;
+      break;
+    }
+    // The entry just made is the previous string followed by this one's first byte, which is
+    // where the two are about to stand side by side.
+    if (made != kNoCode) table[made].written_at = previous_at;
+    WriteString(s, code, entry, dst);
+    const std::uint64_t at = span_first + static_cast<std::uint64_t>(dst - span_start);
+    previous_at = at <= kMaxPosition ? static_cast<std::uint32_t>(at) : kNoPosition;
+    if (length > 1) table[code].written_at = previous_at;
+    dst += length;
   }
   s.bits = bits;
   s.bit_count = bit_count;
   s.width = width;
   s.next_free = next_free;
   s.previous = previous;
+  s.previous_at = previous_at;
+  s.produced = span_first + static_cast<std::uint64_t>(dst - span_start);
+  s.resume_at = dst;
+  s.span_open = status != LzwStatus::kNeedsOutput;
   in.next = src;
   out.next = dst;
   return status;

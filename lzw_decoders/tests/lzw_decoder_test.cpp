@@ -1,8 +1,10 @@
 // The LZW engine in both bit orders: round trips through the test encoder, the exact points
-// where codes widen, the KwKwK case, clear codes, a full table, and decoding through tiny read
-// and write windows.
+// where codes widen, the KwKwK case, clear codes, a full table, decoding through tiny read and
+// write windows, and strings copied only from output that is still there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
 #include "support/corpus.h"
@@ -77,6 +79,65 @@ TEST(LzwRoundTrip, TinyReadAndWriteWindowsGiveTheSameOutput) {
         ASSERT_EQ(result.outcome, RunOutcome::kEndCode) << flavour.name;
         ASSERT_EQ(result.output, data)
             << flavour.name << " in=" << input_chunk << " window=" << window;
+      }
+    }
+  }
+}
+
+// Decodes `packed` feeding `chunk` input bytes a call, and gives every call the same fresh
+// output storage, spoiling it after taking what was written: each call starts a new output span,
+// so no string may be copied from output written by an earlier call.
+std::vector<std::uint8_t> DecodeIntoReusedStorage(const std::vector<std::uint8_t>& packed,
+                                                  const LzwDecoder& decoder, std::size_t chunk,
+                                                  std::size_t room) {
+  std::unique_ptr<LzwState> state = NewLzwState(decoder);
+  std::vector<std::uint8_t> decoded, storage(room);
+  std::size_t fed = 0;
+  InputSpan in{packed.data(), packed.data()};
+  for (;;) {
+    OutputSpan out{storage.data(), storage.data() + storage.size()};
+    const LzwStatus status = DecodeLzw(*state, in, out);
+    decoded.insert(decoded.end(), storage.data(), out.next);
+    std::fill(storage.begin(), storage.end(), std::uint8_t{0xEE});
+    if (status == LzwStatus::kNeedsOutput) continue;
+    if (status != LzwStatus::kNeedsInput || fed == packed.size()) break;
+    const std::size_t next = std::min(chunk, packed.size() - fed);
+    in = {packed.data() + fed, packed.data() + fed + next};
+    fed += next;
+  }
+  return decoded;
+}
+
+TEST(LzwRoundTrip, StringsAreNotCopiedFromOutputOfEarlierSpans) {
+  for (const Flavour& flavour : Flavours()) {
+    for (const auto& data : SampleData(flavour.encoder.min_code_size)) {
+      const auto packed = Encode(data, flavour.encoder);
+      for (std::size_t chunk : {1, 7, 300}) {
+        for (std::size_t room : {std::size_t{5}, data.size() + 1}) {
+          EXPECT_EQ(DecodeIntoReusedStorage(packed, flavour.decoder, chunk, room), data)
+              << flavour.name << " size=" << data.size() << " chunk=" << chunk << " room=" << room;
+        }
+      }
+    }
+  }
+}
+
+// Long runs make the longest strings, each copied from the one before it.
+TEST(LzwRoundTrip, LongRunsThroughTinyWindowsGiveTheSameOutput) {
+  for (const Flavour& flavour : Flavours()) {
+    std::vector<std::uint8_t> data(300000, 0);
+    std::fill(data.begin() + 100000, data.begin() + 200000, std::uint8_t{1});
+    for (int clear_every : {0, 5000}) {
+      EncoderOptions options = flavour.encoder;
+      options.clear_every = clear_every;
+      const auto packed = Encode(data, options);
+      for (int input_chunk : {1, 3, 512}) {
+        for (std::size_t window :
+             {std::size_t{1}, std::size_t{4097}, OutputBuffer::kNoWindowLimit}) {
+          const EngineResult result = RunEngine(packed, flavour.decoder, input_chunk, window);
+          ASSERT_EQ(result.output, data) << flavour.name << " clear_every=" << clear_every
+                                         << " in=" << input_chunk << " window=" << window;
+        }
       }
     }
   }

@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a package, reads its properties, walks its main part and the parts
-// the main part relates to. Any outcome but a crash, a leak or a hang is fine.
+// the main part relates to, and asks what could not be read. Any outcome but a crash, a leak or
+// a hang is fine.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -54,6 +55,7 @@ void walkRelatedParts(FuzzReader& main) {
     try {
       child.loadRelationship(relationship.target);
       child.parseDocument();
+      child.getPartError();
     } catch (const Tessera::TSException&) {
     }
   }
@@ -72,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   main.getCoreProperties();
   main.getAppProperties();
+  main.getCorePropertiesError();
+  main.getAppPropertiesError();
+  main.getPackage()->getRelationshipsError(nullptr);
   main.parseDocument();
+  main.getPartError();
+  main.getPackage()->getRelationshipsError(main.getFileEntry());
   walkRelatedParts(main);
   return 0;
 }

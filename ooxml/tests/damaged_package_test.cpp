@@ -2,6 +2,12 @@
 // could be read before the fault is still delivered.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -232,5 +238,54 @@ TEST(DamagedPackage, RefusedRelatedPartThrowsWithItsName) {
   } catch (const Tessera::TSXmlException& refused) {
     EXPECT_EQ(std::string(refused.what()).rfind("word/bad.xml: DOCTYPE refused", 0), 0u)
         << refused.what();
+  }
+}
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string errors;
+};
+
+// Runs ooxml-props on the package, keeping what it says on standard error.
+ToolRun runOoxmlProps(const PackageParts& parts) {
+  ScopedZip zip(buildPackage(parts));
+  const std::string errorsPath = zip.path() + ".errors";
+  const std::string command =
+      std::string(OOXML_PROPS_PATH) + " '" + zip.path() + "' >/dev/null 2>'" + errorsPath + "'";
+  const int status = std::system(command.c_str());
+  std::ifstream file(errorsPath);
+  ToolRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+  std::remove(errorsPath.c_str());
+  return run;
+}
+
+}  // namespace
+
+TEST(DamagedPackage, OoxmlPropsNamesThePartAndExitsWithOne) {
+  PackageParts badCore = sheetPackage(sheetBrokenBy(""));
+  badCore.coreXml = kDoctype + kCoreOpen + "</cp:coreProperties>";
+  struct ToolCase {
+    const char* what;
+    PackageParts parts;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"whole", sheetPackage(sheetBrokenBy("")), 0, ""},
+      {"sheet cut short", sheetPackage(sheetBrokenBy("<row r='5'><c r='A5")), 1,
+       kSheetPart + ": malformed XML at line 6"},
+      {"core.xml with a DOCTYPE", badCore, 1,
+       "Core properties: docProps/core.xml: DOCTYPE refused"},
+  };
+  for (const ToolCase& c : cases) {
+    ToolRun run = runOoxmlProps(c.parts);
+    EXPECT_EQ(run.status, c.status) << c.what << ": " << run.errors;
+    if (c.message.empty()) {
+      EXPECT_EQ(run.errors, "") << c.what;
+    } else {
+      EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.what << ": " << run.errors;
+    }
   }
 }
