@@ -87,16 +87,27 @@ int SyncFolder(const fs::path& folder) {
   return error == EINVAL ? 0 : error;  // some file systems cannot sync a folder
 }
 
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 // Moves a complete file to the target's name, refusing an existing target: one atomic step
-// where the system has it, a hard link and an unlink where it has not.
+// where the system has it, a hard link and an unlink where it has not. A file system without
+// either (no hard links) gets a look before the rename: only there can a target that appears
+// in between be replaced.
 int RenameWithoutReplacing(const std::string& from, const fs::path& to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (!Unsupported(errno)) return errno;
 #endif
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && !Unsupported(errno)) return errno;
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // The target's name as the temporary name starts: cut short enough (and never inside a UTF-8
