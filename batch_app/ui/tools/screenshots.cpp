@@ -30,7 +30,9 @@ namespace {
 class PicturingMessages : public MessageService {
  public:
   MessageAnswer Show(const MessageRequest& request) override {
-    if (request.textId == MessageId::kSuccess && window != nullptr) {
+    bool closing =
+        request.textId == MessageId::kSuccess || request.textId == MessageId::kRunHadFailures;
+    if (closing && window != nullptr) {
       QMetaObject::invokeMethod(
           window, [this] { Save(window, target); }, Qt::BlockingQueuedConnection);
     }
