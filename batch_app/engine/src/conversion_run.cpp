@@ -129,11 +129,9 @@ void ConversionRun::Work(const void* owner) {
   bool timeSuffix = false;
   RunParameters base = ReadOnceChoices(timeSuffix);
   for (size_t row = 0; row < rows && running_.load(); ++row) {
-    currentRow_.store(long(row));
     RowOutcome outcome = ConvertRow(row, base, timeSuffix, owner);
     Count(outcome.state, outcome.reason);
     list_.SetState(row, outcome.state, std::move(outcome.reason));
-    currentRow_.store(-1);
     observer_.RowChanged(row);
   }
   Finish(owner);

@@ -544,21 +544,22 @@ void VantorKestWnd::StartRun() {
 
   SetListControlsEnabled(false, false);
   if (startButton_) startButton_->setText(Message(MessageId::kButtonCancel));
+  // What the last run left in the rows goes now, not only when the run reaches each row.
+  fileList_.ResetStates();
+  if (fileListView_ && RowCount() > 0) fileListView_->RowsChanged(0, RowCount() - 1);
   if (!run_.Start(Owner())) OnRunFinished();
 }
 
-// The row being converted stays in view, and the status line says how far the run has come.
+// The row the run last touched stays in view, and the status line says how far the run has come.
+// The row of the message is used, not the run's current one: by the time the message is handled
+// the run may be between files.
 void VantorKestWnd::ShowProgress(int changedRow) {
-  if (run_.State() == RunState::kIdle) return;
-  long row = run_.CurrentRow();
-  if (row < 0 || row >= RowCount()) return;
-  if (fileListView_ && row == changedRow) {
-    fileListView_->scrollTo(fileListView_->model()->index(int(row), 0));
-  }
+  if (run_.State() == RunState::kIdle || changedRow < 0 || changedRow >= RowCount()) return;
+  if (fileListView_) fileListView_->scrollTo(fileListView_->model()->index(changedRow, 0));
   if (!statusLine_) return;
   statusLine_->setText(ToQString(ToUtf16(FormatMessageUtf8(
-      MessageId::kRunProgress, {std::to_string(row + 1), std::to_string(run_.Counts().total),
-                                ToUtf8(fileList_.Text(size_t(row), Column::kName))}))));
+      MessageId::kRunProgress, {std::to_string(changedRow + 1), std::to_string(run_.Counts().total),
+                                ToUtf8(fileList_.Text(size_t(changedRow), Column::kName))}))));
 }
 
 // The rows keep what became of them, failures with their reasons, until the next run or until

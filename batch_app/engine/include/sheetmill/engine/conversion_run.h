@@ -92,8 +92,6 @@ class ConversionRun {
   void Wait();
   // The counts of the run under way, or of the last one.
   RunCounts Counts() const;
-  // The row being converted; -1 between files and after the run.
-  long CurrentRow() const { return currentRow_.load(); }
 
  private:
   // One file's outcome: the state its row shows and, for a failure, why.
@@ -129,7 +127,6 @@ class ConversionRun {
   mutable std::mutex countsMutex_;
   RunCounts counts_;
   std::vector<std::u16string> reasons_;  // the different reasons files failed, for the notice
-  std::atomic<long> currentRow_{-1};
 };
 
 }  // namespace sheetmill
