@@ -42,6 +42,8 @@ inline constexpr std::array kTexts = {
     Text{M::kConverting, u"Converting", u"変換中", u"正在转换"},
     Text{M::kSuccess, u"Success!", u"成功しました。", u"成功！"},
     Text{M::kFailed, u"Failed!", u"失敗しました。", u"失败！"},
+    Text{M::kEmptyState, u"No text", u"テキストなし", u"无文本"},
+    Text{M::kSkippedState, u"Skipped", u"スキップ", u"已跳过"},
 
     Text{M::kOverwriteQuestion, u"Output position have the same file, whether to cover?",
          u"出力先に同じ名前のファイルがあります。上書きしますか?",
@@ -58,6 +60,17 @@ inline constexpr std::array kTexts = {
     Text{M::kNotConvertible, u"This file is not a Lotus file Sheetmill can convert.",
          u"このファイルは Sheetmill で変換できる Lotus ファイルではありません。",
          u"此文件不是 Sheetmill 可以转换的 Lotus 文件。"},
+
+    Text{M::kSourceGone, u"This file no longer exists.", u"このファイルはもうありません。",
+         u"此文件已不存在。"},
+    Text{M::kOutputFolderCantCreate, u"The output folder cannot be made.",
+         u"出力フォルダーを作成できません。", u"无法创建输出文件夹。"},
+    Text{M::kRunHadFailures, u"Some files could not be converted.",
+         u"変換できなかったファイルがあります。", u"有文件未能转换。"},
+    Text{M::kRunCounts, u"%1 converted, %2 empty, %3 failed, %4 skipped",
+         u"変換 %1 件、空 %2 件、失敗 %3 件、スキップ %4 件",
+         u"已转换 %1 个，空 %2 个，失败 %3 个，跳过 %4 个"},
+    Text{M::kRunProgress, u"%1 of %2: %3", u"%2 件中 %1 件目: %3", u"第 %1 个，共 %2 个：%3"},
 
     Text{M::kMutexFailed, u"Failed to create mutex object.",
          u"二重起動を防ぐためのロックを作成できませんでした。", u"无法创建互斥对象。"},

@@ -1,5 +1,6 @@
 #include "sheetmill/engine/conversion_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -118,14 +119,48 @@ void ConversionRun::Work(const void* owner) {
   ApplyUiLanguage(CurrentUiLanguage());
   size_t rows = list_.Count();
   sweptFolders_.clear();
+  madeFolders_.clear();
+  list_.ResetStates();  // what the last run left in the rows belongs to that run
+  {
+    std::lock_guard lock(countsMutex_);
+    counts_ = RunCounts{rows};
+    reasons_.clear();
+  }
   bool timeSuffix = false;
   RunParameters base = ReadOnceChoices(timeSuffix);
   for (size_t row = 0; row < rows && running_.load(); ++row) {
-    bool converted = ConvertRow(row, base, timeSuffix, owner);
-    list_.SetState(row, converted ? EntryState::kSuccess : EntryState::kFailed);
+    RowOutcome outcome = ConvertRow(row, base, timeSuffix, owner);
+    Count(outcome.state, outcome.reason);
+    list_.SetState(row, outcome.state, std::move(outcome.reason));
     observer_.RowChanged(row);
   }
   Finish(owner);
+}
+
+void ConversionRun::Count(EntryState state, const std::u16string& reason) {
+  std::lock_guard lock(countsMutex_);
+  ++counts_.done;
+  bool known = std::find(reasons_.begin(), reasons_.end(), reason) != reasons_.end();
+  if (!reason.empty() && !known) reasons_.push_back(reason);
+  switch (state) {
+    case EntryState::kSuccess:
+      ++counts_.converted;
+      break;
+    case EntryState::kEmpty:
+      ++counts_.empty;
+      break;
+    case EntryState::kSkipped:
+      ++counts_.skipped;
+      break;
+    default:
+      ++counts_.failed;
+      break;
+  }
+}
+
+RunCounts ConversionRun::Counts() const {
+  std::lock_guard lock(countsMutex_);
+  return counts_;
 }
 
 bool ConversionRun::MayReplace(const fs::path& target, const void* owner) {
@@ -133,10 +168,10 @@ bool ConversionRun::MayReplace(const fs::path& target, const void* owner) {
                      MessageStyle::kOkCancel, PathToUtf16(target)) == MessageAnswer::kOk;
 }
 
-bool ConversionRun::ConvertRow(size_t row, const RunParameters& base, bool timeSuffix,
-                               const void* owner) {
+ConversionRun::RowOutcome ConversionRun::ConvertRow(size_t row, const RunParameters& base,
+                                                    bool timeSuffix, const void* owner) {
   std::optional<FileEntry> entry = list_.Entry(row);
-  if (!entry) return false;
+  if (!entry) return {};
   list_.SetState(row, EntryState::kConverting);
   observer_.RowChanged(row);
 
@@ -149,57 +184,101 @@ bool ConversionRun::ConvertRow(size_t row, const RunParameters& base, bool timeS
   parameters.nameGiven = !parameters.outputName.empty();
   fs::path target = BuildOutputPath(parameters, source);
 
+  RowOutcome checked = CheckSource(source);
+  if (checked.state == EntryState::kFailed) return checked;
   if (SameFile(source, target)) {  // replacing the source would destroy what is converted
     ShowMessage(owner, MessageId::kTargetIsSource, MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(source));
-    return false;
+    return {EntryState::kFailed, LoadMessage(MessageId::kTargetIsSource)};
   }
+  std::u16string folderProblem = MakeOutputFolderOnce(target.parent_path(), owner);
+  if (!folderProblem.empty()) return {EntryState::kFailed, folderProblem};
   // A time-suffixed name is new unless two files meet in one second; the question is asked
   // then as well, so that nothing is replaced without consent.
   std::error_code error;
   bool exists = fs::exists(target, error);
-  if (exists && !MayReplace(target, owner)) return false;
+  if (exists && !MayReplace(target, owner)) return {EntryState::kSkipped, {}};
   if (!exists && !timeSuffix && folderChoice == 0) {
     ShowMessage(owner, MessageId::kSameFolderWarning, MessageId::kCaptionNotice, MessageStyle::kOk);
   }
 
   double started = clock_.Seconds();
-  if (DetectFileFormat(source).status != kStatusOk) {
-    ShowMessage(nullptr, MessageId::kNotConvertible, MessageId::kCaptionWrong, MessageStyle::kOk,
-                PathToUtf16(source));
-  }
   RemoveStaleTemporariesOnce(target);
-  bool converted = ConvertInto(parameters, source, target, exists, owner);
+  RowOutcome outcome = ConvertInto(parameters, source, target, exists, owner);
   LogElapsed(clock_.Seconds() - started);
-  return converted;
+  return outcome;
+}
+
+// A file that went away after it was listed is named as gone; one that is there but no Lotus
+// file the filters read is refused before anything is written.
+ConversionRun::RowOutcome ConversionRun::CheckSource(const fs::path& source) {
+  std::error_code error;
+  if (!fs::exists(source, error) && !error) {
+    ShowMessage(nullptr, MessageId::kSourceGone, MessageId::kCaptionWrong, MessageStyle::kOk,
+                PathToUtf16(source));
+    return {EntryState::kFailed, LoadMessage(MessageId::kSourceGone)};
+  }
+  int status = DetectFileFormat(source).status;
+  if (status == kStatusOk) return {EntryState::kConverting, {}};
+  FailureFacts facts{status, 0, source, {}};
+  bool unopened = status == kStatusSourceCantOpen || status == kStatusFileNotFound;
+  MessageId text = unopened ? StatusMessage(status) : MessageId::kNotConvertible;
+  std::u16string reason = unopened ? ToUtf16(FailureReason(facts)) : LoadMessage(text);
+  ShowMessage(nullptr, text, MessageId::kCaptionWrong, MessageStyle::kOk,
+              PathToUtf16(source) + (unopened ? u"\n" + reason : u""));
+  return {EntryState::kFailed, reason};
+}
+
+// A chosen output folder that is not there yet is made, as the command line makes its -o
+// folder; one that cannot be made is named once per run and fails every file meant for it.
+std::u16string ConversionRun::MakeOutputFolderOnce(const fs::path& folder, const void* owner) {
+  if (folder.empty()) return {};
+  auto known = madeFolders_.find(folder.string());
+  if (known != madeFolders_.end()) return known->second;
+  std::error_code error;
+  bool there = fs::is_directory(folder, error);
+  if (!there) fs::create_directories(folder, error);
+  std::u16string reason;
+  if (!there && (error || !fs::is_directory(folder, error))) {
+    std::string why = error ? error.message() : std::string("not a folder");
+    reason = ToUtf16(FormatMessageUtf8(MessageId::kCliCantCreateFolder, {folder.string(), why}));
+    ShowMessage(owner, MessageId::kOutputFolderCantCreate, MessageId::kCaptionWrong,
+                MessageStyle::kOk, reason);
+  }
+  madeFolders_.emplace(folder.string(), reason);
+  return reason;
 }
 
 // The text takes the target's name only when it is whole; a target that appeared while the file
 // converted is replaced only after the same question as one that was there before.
-bool ConversionRun::ConvertInto(const RunParameters& parameters, const fs::path& source,
-                                const fs::path& target, bool replace, const void* owner) {
+ConversionRun::RowOutcome ConversionRun::ConvertInto(const RunParameters& parameters,
+                                                     const fs::path& source, const fs::path& target,
+                                                     bool replace, const void* owner) {
   FileResult result = ConvertFile(parameters, source, target, PublishChoices{replace, false});
   if (result.outcome == FileOutcome::kTargetExists && MayReplace(target, owner)) {
     result = ConvertFile(parameters, source, target, PublishChoices{true, false});
   }
   switch (result.outcome) {
     case FileOutcome::kConverted:
+      return {EntryState::kSuccess, {}};
     case FileOutcome::kEmpty:
-      return true;
+      return {EntryState::kEmpty, {}};
     case FileOutcome::kTargetExists:
+      return {EntryState::kSkipped, {}};
     case FileOutcome::kCutAtBudget:
-      return false;
+      return {EntryState::kFailed, LoadMessage(StatusMessage(kStatusOutputBudgetReached))};
     case FileOutcome::kFailed:
       break;
   }
+  FailureFacts facts{result.status, result.systemError, source, target};
+  std::u16string reason = ToUtf16(FailureReason(facts));
   // A failure the routine reported was shown by it; one of the writing alone is shown here,
-  // with what the user can do about it.
+  // with the path and what the user can do about it.
   if (result.routineStatus == kStatusOk) {
-    FailureFacts facts{result.status, result.systemError, source, target};
     ShowMessage(nullptr, StatusMessage(result.status), MessageId::kCaptionWrong, MessageStyle::kOk,
-                ToUtf16(FailureReason(facts)));
+                PathToUtf16(target) + u"\n" + reason);
   }
-  return false;
+  return {EntryState::kFailed, reason};
 }
 
 void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& target) {
@@ -207,13 +286,35 @@ void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& target) {
   if (sweptFolders_.insert(folder.string()).second) RemoveStaleTemporaries(folder);
 }
 
+// The closing notice counts what happened; the rows keep their states and reasons until the
+// next run or until they are removed.
 void ConversionRun::Finish(const void* owner) {
-  ShowMessage(owner, MessageId::kSuccess, MessageId::kCaptionNotice, MessageStyle::kOk);
+  RunCounts counts = Counts();
+  MessageId text = counts.failed > 0 ? MessageId::kRunHadFailures : MessageId::kSuccess;
+  ShowMessage(owner, text, counts.failed > 0 ? MessageId::kCaptionWrong : MessageId::kCaptionNotice,
+              MessageStyle::kOk, ClosingDetail());
   running_.store(false);
-  list_.ResetStates();
   settings_.SetLineStatus(false);
   observer_.RunFinished();
   active_.store(false);
+}
+
+// The counts, then why files failed: each different reason once, so that a folder that could
+// not be written is named in the notice however many files it failed. A long list is cut.
+std::u16string ConversionRun::ClosingDetail() const {
+  constexpr size_t kReasonsShown = 5;
+  std::lock_guard lock(countsMutex_);
+  std::u16string detail = CountsText(counts_);
+  for (size_t i = 0; i < reasons_.size() && i < kReasonsShown; ++i)
+    detail += u"\n" + reasons_[i];
+  if (reasons_.size() > kReasonsShown) detail += u"\n\u2026";
+  return detail;
+}
+
+std::u16string CountsText(const RunCounts& counts) {
+  return ToUtf16(FormatMessageUtf8(
+      MessageId::kRunCounts, {std::to_string(counts.converted), std::to_string(counts.empty),
+                              std::to_string(counts.failed), std::to_string(counts.skipped)}));
 }
 
 }  // namespace sheetmill

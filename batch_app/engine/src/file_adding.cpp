@@ -35,9 +35,24 @@ FileEntry EntryOfPath(std::u16string_view path) {
   return entry;
 }
 
-bool AddIfLotusFile(FileList& list, std::u16string_view path) {
-  if (!IsLotusFile(fs::path(std::u16string(path)))) return false;
-  return list.AddEntry(EntryOfPath(path));
+// A file that is not taken is kept with its reason ("path: reason") for the box that follows.
+bool AddIfLotusFile(FileList& list, std::u16string_view path,
+                    std::vector<std::u16string>& refused) {
+  std::u16string reason = RefusalReason(fs::path(std::u16string(path)));
+  if (reason.empty()) return list.AddEntry(EntryOfPath(path));
+  refused.push_back(std::u16string(path) + u": " + reason);
+  return false;
+}
+
+// Every refused file is named with its reason; a long list is cut.
+void ShowRefused(const std::vector<std::u16string>& refused, const void* owner) {
+  constexpr size_t kNamed = 8;
+  if (refused.empty()) return;
+  std::u16string detail;
+  for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
+    detail += (i ? u"\n" : u"") + refused[i];
+  if (refused.size() > kNamed) detail += u"\n\u2026";
+  ShowMessage(owner, MessageId::kInvalidFile, MessageId::kCaptionWrong, MessageStyle::kOk, detail);
 }
 
 size_t ScanFolder(FileList& list, std::u16string_view folder, const void* owner) {
@@ -48,7 +63,7 @@ size_t ScanFolder(FileList& list, std::u16string_view folder, const void* owner)
     std::u16string name = PathToUtf16(it->path().filename());
     if (list.Contains(folder, name)) continue;
     if (!IsLotusFile(it->path())) continue;
-    FileEntry entry{name, std::u16string(folder), Encryption::kUnencrypted, {}, {}};
+    FileEntry entry{name, std::u16string(folder), Encryption::kUnencrypted, {}, {}, {}};
     if (list.AddEntry(std::move(entry))) ++added;
   }
   if (added == 0) {
@@ -66,9 +81,10 @@ bool IsFolder(std::u16string_view path) {
 }  // namespace
 
 bool AddChosenFile(FileList& list, std::u16string_view path, const void* owner) {
-  if (IsLotusFile(fs::path(std::u16string(path)))) return list.AddEntry(EntryOfPath(path));
-  ShowMessage(owner, MessageId::kInvalidFile, MessageId::kCaptionWrong, MessageStyle::kOk, path);
-  return false;
+  std::vector<std::u16string> refused;
+  bool added = AddIfLotusFile(list, path, refused);
+  ShowRefused(refused, owner);
+  return added;
 }
 
 size_t FolderScan(FileList& list, std::u16string_view folder, AddingControls* controls,
@@ -81,14 +97,17 @@ size_t AddDroppedPaths(FileList& list, const std::vector<std::u16string>& paths,
                        AddingControls* controls, const void* owner) {
   ControlsOff off(controls);
   size_t before = list.Count();
+  std::vector<std::u16string> refused;
   for (const auto& path : paths) {
     if (IsFolder(path)) {
       ScanFolder(list, path, owner);
     } else {
-      AddIfLotusFile(list, path);
+      AddIfLotusFile(list, path, refused);
     }
   }
-  if (list.Count() == before && !paths.empty() && !IsFolder(paths.back())) {
+  ShowRefused(refused, owner);  // a dropped file is never refused without a word
+  bool nothingNew = list.Count() == before && !paths.empty() && !IsFolder(paths.back());
+  if (refused.empty() && nothingNew) {  // only files already listed
     ShowMessage(owner, MessageId::kInvalidFile, MessageId::kCaptionWrong, MessageStyle::kOk);
   }
   return list.Count() - before;

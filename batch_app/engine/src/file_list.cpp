@@ -82,6 +82,10 @@ std::u16string StateText(EntryState state) {
       return LoadMessage(MessageId::kConverting);
     case EntryState::kSuccess:
       return LoadMessage(MessageId::kSuccess);
+    case EntryState::kEmpty:
+      return LoadMessage(MessageId::kEmptyState);
+    case EntryState::kSkipped:
+      return LoadMessage(MessageId::kSkippedState);
     case EntryState::kFailed:
       return LoadMessage(MessageId::kFailed);
   }
@@ -144,15 +148,19 @@ std::u16string FileList::SourcePath(size_t row) const {
   return path + entry.name;
 }
 
-void FileList::SetState(size_t row, EntryState state) {
+void FileList::SetState(size_t row, EntryState state, std::u16string reason) {
   std::lock_guard lock(mutex_);
-  if (row < entries_.size()) entries_[row].state = state;
+  if (row >= entries_.size()) return;
+  entries_[row].state = state;
+  entries_[row].reason = std::move(reason);
 }
 
 void FileList::ResetStates() {
   std::lock_guard lock(mutex_);
-  for (auto& entry : entries_)
+  for (auto& entry : entries_) {
     entry.state = EntryState::kWaitingConversion;
+    entry.reason.clear();
+  }
 }
 
 bool FileList::Remove(size_t row) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sheetmill/engine/filtergate_binding.h"
+#include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/text.h"
 #include "sheetmill/status.h"
 
@@ -41,8 +42,8 @@ DetectedFormat DetectFileFormat(const std::filesystem::path& path) {
 bool IsAcceptedFormat(const FormatInfo& info) {
   if (info.unreadable != 0) return false;
   std::string_view name = NameOf(info);
-  return std::find(kAcceptedFormats.begin(), kAcceptedFormats.end(), name) !=
-         kAcceptedFormats.end();
+  return std::find(kWorksheetFormats.begin(), kWorksheetFormats.end(), name) !=
+         kWorksheetFormats.end();
 }
 
 bool IsLotusFile(const std::filesystem::path& path) {
@@ -50,6 +51,17 @@ bool IsLotusFile(const std::filesystem::path& path) {
   FormatInfo info{};
   if (Filtergate().detectFormat(path.c_str(), &info) != kStatusOk) return false;
   return IsAcceptedFormat(info);
+}
+
+std::u16string RefusalReason(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return LoadMessage(MessageId::kCliNoSuchPath);
+  if (IsLotusFile(path)) return {};
+  DetectedFormat found = DetectFileFormat(path);
+  if (found.status != kStatusOk || !found.name.starts_with("Lotus 1-2-3")) {
+    return LoadMessage(MessageId::kCliNotLotus);
+  }
+  return ToUtf16(FormatMessageUtf8(MessageId::kCliUnreadableLotus, {found.name}));
 }
 
 }  // namespace sheetmill

@@ -132,6 +132,17 @@ std::string ProgramSettings::OutputPath() const {
   return file_.ReadString("MainWnd", "FileOutPutPath", "");
 }
 
+int ProgramSettings::FolderChoice() const {
+  return int(file_.ReadInt("MainWnd", "FolderChoice", -1, 0, 3));
+}
+
+bool ProgramSettings::SetOutputChoice(int folderChoice, std::string_view outputPath) {
+  std::string choice = std::to_string(unsigned(folderChoice));
+  if (outputPath.empty()) return file_.Write({{"MainWnd", "FolderChoice", choice}});
+  return file_.Write({{"MainWnd", "FolderChoice", choice},
+                      {"MainWnd", "FileOutPutPath", std::string(outputPath)}});
+}
+
 bool ProgramSettings::SetByteOrder(bool bigEndian) {
   return file_.Write({{"Setting", "BigEndian", TrueOrFalse(bigEndian)},
                       {"Setting", "LittleEndian", TrueOrFalse(!bigEndian)}});

@@ -73,7 +73,7 @@ class Run : public ::testing::Test {
     for (const char* name : names) {
       engine_test::WriteFile(folder / "in" / name, std::string("lotus"));
       list.AddEntry(FileEntry{
-          ToUtf16(name), PathToUtf16(folder / "in") + u"/", Encryption::kUnencrypted, {}, {}});
+          ToUtf16(name), PathToUtf16(folder / "in") + u"/", Encryption::kUnencrypted, {}, {}, {}});
     }
   }
   std::vector<MessageId> Boxes() const {
@@ -124,15 +124,16 @@ TEST_F(Run, WithTheTimeSuffixEveryFileConvertsWithoutQuestions) {
             (std::vector<std::string>{"Book1.123 Converting", "Book1.123 Success!",
                                       "Book2.wk4 Converting", "Book2.wk4 Success!",
                                       "Book3.123 Converting", "Book3.123 Success!"}));
-  for (size_t row = 0; row < 3; ++row)
-    EXPECT_EQ(list.Text(row, Column::kState), u"Waiting conversion");
+  EXPECT_EQ(messages.shown[0].text, u"Success!\n3 converted, 0 empty, 0 failed, 0 skipped");
+  for (size_t row = 0; row < 3; ++row)  // the rows show what became of them until the next run
+    EXPECT_EQ(list.Text(row, Column::kState), u"Success!");
   EXPECT_EQ(observer.finished, 1);
   EXPECT_FALSE(settings.LineStatus());
   EXPECT_EQ(settings.file().ReadString("MoreSet", "LineStatus", ""), "False");
   EXPECT_TRUE(std::regex_search(log.text(), std::regex("Elapsed time = 0 seconds\n")));
 }
 
-TEST_F(Run, DecliningTheOverwriteQuestionFailsThatFileOnly) {
+TEST_F(Run, DecliningTheOverwriteQuestionSkipsThatFileOnly) {
   List({"Book1.123", "Book2.123"});
   engine_test::WriteFile(folder / "out/Book1.txt", std::string("keep me"));
   messages.answers = {MessageAnswer::kCancel};
@@ -141,9 +142,21 @@ TEST_F(Run, DecliningTheOverwriteQuestionFailsThatFileOnly) {
   EXPECT_EQ(dispatcher.answers().targets.size(), 1u);
   EXPECT_EQ(TextFilesOut(), (std::vector<std::string>{"Book1.txt", "Book2.txt"}));
   EXPECT_EQ(engine_test::ReadFile(folder / "out/Book2.txt"), dispatcher.answers().text);
-  EXPECT_EQ(observer.seen[1], "Book1.123 Failed!");
+  EXPECT_EQ(observer.seen[1], "Book1.123 Skipped");
   EXPECT_EQ(observer.seen[3], "Book2.123 Success!");
   EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, MessageId::kSuccess}));
+  EXPECT_EQ(messages.shown[1].text, u"Success!\n1 converted, 0 empty, 0 failed, 1 skipped");
+}
+
+// A document without text writes nothing and says so: it is neither converted nor failed.
+TEST_F(Run, AnEmptyDocumentHasItsOwnState) {
+  List({"Blank.123"});
+  dispatcher.answers().text.clear();
+  RunToEnd();
+  EXPECT_EQ(list.Text(0, Column::kState), u"No text");
+  EXPECT_TRUE(TextFilesOut().empty());
+  EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
+  EXPECT_EQ(messages.shown[0].text, u"Success!\n0 converted, 1 empty, 0 failed, 0 skipped");
 }
 
 TEST_F(Run, AcceptingTheQuestionReplacesTheFile) {
@@ -165,8 +178,15 @@ TEST_F(Run, AFailedWriteKeepsTheOlderFile) {
   EXPECT_EQ(engine_test::ReadFile(folder / "out/Book1.txt"), "old");
   EXPECT_EQ(observer.seen.back(), "Book1.123 Failed!");
   EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOverwriteQuestion, StatusMessage(24),
-                                             MessageId::kSuccess}));
+                                             MessageId::kRunHadFailures}));
   EXPECT_NE(messages.shown[1].text.find(u"the disk holding"), std::u16string::npos);
+  EXPECT_NE(messages.shown[1].text.find(PathToUtf16(folder / "out/Book1.txt")),
+            std::u16string::npos);
+  EXPECT_EQ(messages.shown[2].text,
+            u"Some files could not be converted.\n"
+            u"0 converted, 0 empty, 1 failed, 0 skipped\n" +
+                list.Entry(0)->reason);
+  EXPECT_NE(list.Entry(0)->reason.find(u"the disk holding"), std::u16string::npos);
   EXPECT_EQ(TextFilesOut(), std::vector<std::string>{"Book1.txt"});
 }
 
@@ -198,7 +218,10 @@ TEST_F(Run, CancelFinishesTheCurrentFileAndStopsBeforeTheNext) {
   EXPECT_EQ(dispatcher.answers().targets.size(), 2u);
   EXPECT_FALSE(fs::exists(folder / "out/3.txt"));
   EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
-  for (size_t row = 0; row < 5; ++row)
+  EXPECT_EQ(messages.shown[0].text, u"Success!\n2 converted, 0 empty, 0 failed, 0 skipped");
+  for (size_t row = 0; row < 2; ++row)
+    EXPECT_EQ(list.Entry(row)->state, EntryState::kSuccess);
+  for (size_t row = 2; row < 5; ++row)  // never reached
     EXPECT_EQ(list.Entry(row)->state, EntryState::kWaitingConversion);
   EXPECT_EQ(run.State(), RunState::kIdle);
   observer.onChange = nullptr;
@@ -206,27 +229,72 @@ TEST_F(Run, CancelFinishesTheCurrentFileAndStopsBeforeTheNext) {
   run.Wait();
 }
 
-TEST_F(Run, AVanishedFileShowsBothMessagesAndFails) {
-  List({"gone.123"});
-  dispatcher.answers().detectStatus = 22;
-  dispatcher.answers().status = 22;
-  dispatcher.answers().text.clear();
+// What is wrong with a source is said once, naming it, and nothing is written for it.
+TEST_F(Run, ASourceThatCannotBeConvertedSaysWhyOnce) {
+  struct Case {
+    const char* name;
+    bool removed;
+    int detectStatus;
+    MessageId box;
+    std::u16string reason;
+  };
+  for (const Case& c :
+       {Case{"gone.123", true, 22, MessageId::kSourceGone, u"This file no longer exists."},
+        Case{"locked.123", false, 22, StatusMessage(22), u"the file cannot be read"},
+        Case{"other.123", false, 2001, MessageId::kNotConvertible,
+             u"This file is not a Lotus file Sheetmill can convert."}}) {
+    list.RemoveAll();
+    messages.shown.clear();
+    List({c.name});
+    if (c.removed) fs::remove(folder / "in" / c.name);
+    dispatcher.answers().detectStatus = c.detectStatus;
+    RunToEnd();
+    EXPECT_EQ(Boxes(), (std::vector<MessageId>{c.box, MessageId::kRunHadFailures})) << c.name;
+    EXPECT_NE(messages.shown[0].text.find(PathToUtf16(folder / "in" / c.name)),
+              std::u16string::npos);
+    EXPECT_EQ(list.Entry(0)->state, EntryState::kFailed) << c.name;
+    EXPECT_EQ(list.Entry(0)->reason, c.reason) << c.name;
+    EXPECT_TRUE(TextFilesOut().empty()) << c.name;
+  }
+}
+
+// A missing output folder is made; one that cannot be made is named once and fails every file.
+TEST_F(Run, TheOutputFolderIsMadeOrNamed) {
+  List({"a.123", "b.123"});
+  choices.outputFolder = PathToUtf16(folder / "out/new/deeper");
   RunToEnd();
-  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kNotConvertible, StatusMessage(22),
-                                             MessageId::kSuccess}));
-  EXPECT_EQ(observer.seen.back(), "gone.123 Failed!");
+  EXPECT_TRUE(fs::exists(folder / "out/new/deeper/a.txt"));
+  EXPECT_EQ(Boxes(), std::vector<MessageId>{MessageId::kSuccess});
+
+  messages.shown.clear();
+  engine_test::WriteFile(folder / "blocked", std::string("a file"));
+  choices.outputFolder = PathToUtf16(folder / "blocked/out");
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kOutputFolderCantCreate,
+                                             MessageId::kRunHadFailures}));
+  EXPECT_NE(messages.shown[0].text.find(PathToUtf16(folder / "blocked/out")), std::u16string::npos);
+  // The closing notice counts the failures and names the folder once.
+  EXPECT_EQ(messages.shown[1].text,
+            u"Some files could not be converted.\n"
+            u"0 converted, 0 empty, 2 failed, 0 skipped\n" +
+                list.Entry(0)->reason);
+  EXPECT_EQ(engine_test::ReadFile(folder / "blocked"), "a file");
+  for (size_t row = 0; row < 2; ++row)
+    EXPECT_NE(list.Entry(row)->reason.find(PathToUtf16(folder / "blocked/out")),
+              std::u16string::npos);
 }
 
 TEST_F(Run, ATargetThatIsTheSourceIsNeverWritten) {
   engine_test::WriteFile(folder / "in/Sheet.txt", std::string("lotus"));
   list.AddEntry(
-      FileEntry{u"Sheet.txt", PathToUtf16(folder / "in"), Encryption::kUnencrypted, {}, {}});
+      FileEntry{u"Sheet.txt", PathToUtf16(folder / "in"), Encryption::kUnencrypted, {}, {}, {}});
   choices.folderChoice = 0;
   messages.answers = {MessageAnswer::kOk};
   RunToEnd();
   EXPECT_EQ(engine_test::ReadFile(folder / "in/Sheet.txt"), "lotus");
   EXPECT_TRUE(dispatcher.answers().targets.empty());
-  EXPECT_EQ(Boxes(), (std::vector<MessageId>{MessageId::kTargetIsSource, MessageId::kSuccess}));
+  EXPECT_EQ(Boxes(),
+            (std::vector<MessageId>{MessageId::kTargetIsSource, MessageId::kRunHadFailures}));
 }
 
 }  // namespace
@@ -248,6 +316,7 @@ TEST(RealRun, ConvertsRealFilesIntoTheOutputFolder) {
     list.AddEntry(FileEntry{PathToUtf16(source.filename()),
                             PathToUtf16(source.parent_path()),
                             Encryption::kUnencrypted,
+                            {},
                             {},
                             {}});
   }

@@ -19,7 +19,7 @@ using engine_test::ScratchFolder;
 namespace fs = std::filesystem;
 
 FileEntry Entry(std::u16string name, std::u16string folder) {
-  return FileEntry{std::move(name), std::move(folder), Encryption::kUnencrypted, {}, {}};
+  return FileEntry{std::move(name), std::move(folder), Encryption::kUnencrypted, {}, {}, {}};
 }
 
 std::vector<std::u16string> Column0And3(const FileList& list) {

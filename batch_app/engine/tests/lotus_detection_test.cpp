@@ -14,8 +14,7 @@ namespace {
 using namespace sheetmill;
 using engine_test::CorpusFile;
 
-// Real files and what the program makes of them: only the four formats its filters read with
-// their own names are accepted.
+// Real files and what the program makes of them: the worksheets its filters read are accepted.
 TEST(IsLotusFile, RealFilesOfEachFormat) {
   struct Case {
     const char* file;
@@ -27,7 +26,7 @@ TEST(IsLotusFile, RealFilesOfEachFormat) {
       {"wk4/pyl-example.wk4", "Lotus 1-2-3 V5", true},
       {"123/opf-testLotus123-lotusftp.123", "Lotus 1-2-3 97/98", true},
       {"123/sheetjs-CRLFR9.123", "Lotus 1-2-3 Millennium Edition", true},
-      {"wk3/pyl-example.wk3", "Lotus 1-2-3 V3", false},
+      {"wk3/pyl-example.wk3", "Lotus 1-2-3 V3", true},
       {"wk1/sheetjs-CRLFR9.WK1", "Lotus 1-2-3 V2", false},
       {"wks/sheetjs-crlfq9.wks", "Lotus 1-2-3 V1", false},
       {"fm3/sheetjs-CRLFR9.FM3", "Lotus 1-2-3 Format File", false},
@@ -65,10 +64,12 @@ TEST(IsLotusFile, TheDispatchersVerdictMustBeExact) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, "Lotus 1-2-3 97/98", 0, true},  {0, "Lotus 1-2-3 2000", 0, true},
+      {0, "Lotus 1-2-3 97/98", 0, true},        {0, "Lotus 1-2-3 2000", 0, true},
       {0, "Lotus 1-2-3 97/98", 1, false},  // a Lotus file no filter reads
       {0, "lotus 1-2-3 97/98", 0, false},  // letter case counts
-      {0, "Lotus 1-2-3 V5 ", 0, false},   {2001, "Lotus 1-2-3 V5", 0, false},
+      {0, "Lotus 1-2-3 V5 ", 0, false},         {2001, "Lotus 1-2-3 V5", 0, false},
+      {0, "Lotus 1-2-3 V2", 0, true},            // an older worksheet once a filter reads it
+      {0, "Lotus 1-2-3 Format File", 0, false},  // the layout beside a worksheet, no worksheet
   };
   engine_test::FakeFiltergate dispatcher;
   for (const Case& c : cases) {

@@ -58,9 +58,9 @@ TEST(StartChecks, OutputFolderThenListThenEncryption) {
   EXPECT_EQ(CheckBeforeStart(u"", list), MessageId::kOutputPathEmpty);
   EXPECT_EQ(CheckBeforeStart(u"specified FOLDER", list), MessageId::kOutputPathEmpty);
   EXPECT_EQ(CheckBeforeStart(u"/out", list), MessageId::kNoFilesListed);
-  list.AddEntry(FileEntry{u"a.123", u"/", Encryption::kDecrypted, {}, {}});
+  list.AddEntry(FileEntry{u"a.123", u"/", Encryption::kDecrypted, {}, {}, {}});
   EXPECT_EQ(CheckBeforeStart(u"/out", list), MessageId::kNone);
-  list.AddEntry(FileEntry{u"b.123", u"/", Encryption::kEncrypted, {}, {}});
+  list.AddEntry(FileEntry{u"b.123", u"/", Encryption::kEncrypted, {}, {}, {}});
   EXPECT_EQ(CheckBeforeStart(u"/out", list), MessageId::kUndecryptedInList);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "qt_text.h"
+#include "qt_translations.h"
 #include "sheetmill/engine/desktop.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/startup.h"
@@ -105,6 +106,7 @@ void SwitchUiLanguage(const std::filesystem::path& programFolder, UiLanguage lan
   windowkit::SetResourceArchive(archive.empty() ? std::filesystem::path()
                                                 : programFolder / std::string(archive));
   ApplyUiLanguage(language);
+  LoadQtTranslations(language);
 }
 
 // The list shows Chinese, English, Japanese in that order.

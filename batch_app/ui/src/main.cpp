@@ -5,6 +5,7 @@
 #include "program.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/startup.h"
+#include "sheetmill/engine/target_file.h"
 #include "sheetmill/engine/ui_language.h"
 #include "ui_services.h"
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sheetmill"));
   QApplication::setDesktopFileName(QStringLiteral("sheetmill"));
+
+  // A text half written when the session ends must not stay behind in the user's folder.
+  sheetmill::RemoveTemporariesOnSignals();
 
   sheetmill::ui::SystemDialogService dialogs;
   sheetmill::ui::WindowMessageService messages;

@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <chrono>
 
 #include "dialogs.h"
@@ -17,6 +20,7 @@
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
 #include "sheetmill/engine/startup.h"
+#include "sheetmill/engine/text.h"
 #include "ui_services.h"
 #include "window_messages.h"
 
@@ -95,7 +99,10 @@ bool VantorKestWnd::Build(QString* error) {
   return true;
 }
 
+// A new language rebuilds the layout, which would bring back the layout's own size: the user's
+// size stays.
 void VantorKestWnd::Rebuild() {
+  QSize kept = size();
   QString error;
   if (!Build(&error)) {
     ShowMessage(static_cast<QWidget*>(this), MessageId::kSkinMissing, MessageId::kCaptionWrong,
@@ -103,6 +110,7 @@ void VantorKestWnd::Rebuild() {
     close();
     return;
   }
+  resize(kept.expandedTo(minimumSize()));
   update();
 }
 
@@ -118,6 +126,7 @@ void VantorKestWnd::SetUpControls() {
   if (fileListView_) {
     fileListView_->SetTextProvider(this);
     SizeListColumns(*fileListView_);
+    fileListView_->viewport()->installEventFilter(this);
   }
   SetUpOutputLists();
   fileList_.RemoveAll();
@@ -131,6 +140,7 @@ void VantorKestWnd::LookUpControls() {
   startButton_ = controls.Find<QAbstractButton>("btnExcute");
   folderChoice_ = controls.Find<QComboBox>("cmbFolderSet");
   outputPath_ = controls.Find<QLineEdit>("edOutPath");
+  statusLine_ = controls.Find<QLabel>("lblHint");
   outputPathButton_ = controls.Find<QAbstractButton>("BtnOutPath");
   timeSuffix_ = controls.Find<QAbstractButton>("opAddTimeToEnd");
   encodingList_ = controls.Find<QComboBox>("ComboUI1");
@@ -139,17 +149,38 @@ void VantorKestWnd::LookUpControls() {
   littleEndian_ = controls.Find<QAbstractButton>("OptionLittle");
 }
 
-// The stored output folder picks the folder choice: the Desktop, Documents, or a folder of the
-// user's own, which has to be chosen again with the browse button.
+// The kept choice comes back as it was left: beside the sources, or the kept folder, which picks
+// the Desktop, Documents or a folder of the user's own. Without a kept folder the start folder's
+// settings name one, else the Desktop.
 void VantorKestWnd::SetUpFolderChoice() {
-  StartDirectorySettings startSettings(environment_.startFolder);
-  std::string folder = startSettings.OutputFolder(environment_.desktop);
-  int choice = FolderChoiceOf(folder, environment_.desktop, environment_.documents);
+  std::string folder = programSettings_.OutputPath();
+  if (folder.empty()) {
+    folder = StartDirectorySettings(environment_.startFolder).OutputFolder(environment_.desktop);
+  }
+  int choice = programSettings_.FolderChoice() == kSameFolder
+                   ? kSameFolder
+                   : FolderChoiceOf(folder, environment_.desktop, environment_.documents);
   if (folderChoice_) {
     QSignalBlocker quiet(folderChoice_);
     folderChoice_->setCurrentIndex(choice);
   }
   OnFolderChoice(choice);
+  if (choice == kSpecifiedFolder && outputPath_)
+    outputPath_->setText(QString::fromStdString(folder));
+}
+
+// The folder worth keeping: none for the same-folder choice or while no folder is chosen.
+std::string VantorKestWnd::OutputFolderToKeep() const {
+  int choice = folderChoice_ ? folderChoice_->currentIndex() : kDesktop;
+  if (choice == kSameFolder || !outputPath_) return {};
+  QString text = outputPath_->text();
+  if (text.isEmpty() || text == Message(MessageId::kSpecifiedFolder)) return {};
+  return text.toStdString();
+}
+
+void VantorKestWnd::KeepOutputChoice() {
+  programSettings_.SetOutputChoice(folderChoice_ ? folderChoice_->currentIndex() : kDesktop,
+                                   OutputFolderToKeep());
 }
 
 void VantorKestWnd::OnFolderChoice(int index) {
@@ -233,7 +264,10 @@ void VantorKestWnd::Notify(const windowkit::Notification& n) {
     if (IsNamed(sender, "OptionBig") || IsNamed(sender, "OptionLittle"))
       OnByteOrderSelected(sender, n.selected);
   } else if (n.type == windowkit::notify::kItemSelect) {
-    if (IsNamed(sender, "cmbFolderSet")) OnFolderChoice(n.index);
+    if (IsNamed(sender, "cmbFolderSet")) {
+      OnFolderChoice(n.index);
+      KeepOutputChoice();
+    }
     if (IsNamed(sender, "ComboUI2")) OnLanguageGroupSelected(n.index);
     if (IsNamed(sender, "ComboUI1")) OnEncodingSelected();
   } else if (n.type == windowkit::notify::kItemActivate) {
@@ -304,6 +338,7 @@ void VantorKestWnd::OnUserMessage(int message, const QVariant& payload) {
       if (fileListView_ && payload.toInt() < fileListView_->RowCount()) {
         fileListView_->RowsChanged(payload.toInt(), payload.toInt());
       }
+      ShowProgress(payload.toInt());
       return;
     case kMessageRunFinished:
       return OnRunFinished();
@@ -348,6 +383,34 @@ QString VantorKestWnd::ItemText(int row, int column) const {
 
 int VantorKestWnd::SelectedRow() const {
   return fileListView_ ? fileListView_->SelectedRow() : -1;
+}
+
+QString VantorKestWnd::RowToolTip(int row) const {
+  if (row < 0 || row >= RowCount()) return {};
+  QString tip = ToQString(fileList_.SourcePath(size_t(row)));
+  std::optional<FileEntry> entry = fileList_.Entry(size_t(row));
+  if (entry && !entry->reason.empty()) tip += QLatin1Char('\n') + ToQString(entry->reason);
+  return tip;
+}
+
+QString VantorKestWnd::StatusText() const {
+  return statusLine_ ? statusLine_->text() : QString();
+}
+
+// Folder names are cut to the column's width: the tooltip shows the whole path, and why a file
+// failed.
+bool VantorKestWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !fileListView_ || watched != fileListView_->viewport()) {
+    return windowkit::Window::eventFilter(watched, event);
+  }
+  auto* help = static_cast<QHelpEvent*>(event);
+  QString tip = RowToolTip(fileListView_->indexAt(help->pos()).row());
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, fileListView_->viewport());
+  }
+  return true;
 }
 
 void VantorKestWnd::AddFileByDialog() {
@@ -481,14 +544,32 @@ void VantorKestWnd::StartRun() {
 
   SetListControlsEnabled(false, false);
   if (startButton_) startButton_->setText(Message(MessageId::kButtonCancel));
+  // What the last run left in the rows goes now, not only when the run reaches each row.
+  fileList_.ResetStates();
+  if (fileListView_ && RowCount() > 0) fileListView_->RowsChanged(0, RowCount() - 1);
   if (!run_.Start(Owner())) OnRunFinished();
 }
 
+// The row the run last touched stays in view, and the status line says how far the run has come.
+// The row of the message is used, not the run's current one: by the time the message is handled
+// the run may be between files.
+void VantorKestWnd::ShowProgress(int changedRow) {
+  if (run_.State() == RunState::kIdle || changedRow < 0 || changedRow >= RowCount()) return;
+  if (fileListView_) fileListView_->scrollTo(fileListView_->model()->index(changedRow, 0));
+  if (!statusLine_) return;
+  statusLine_->setText(ToQString(ToUtf16(FormatMessageUtf8(
+      MessageId::kRunProgress, {std::to_string(changedRow + 1), std::to_string(run_.Counts().total),
+                                ToUtf8(fileList_.Text(size_t(changedRow), Column::kName))}))));
+}
+
+// The rows keep what became of them, failures with their reasons, until the next run or until
+// they are removed; the status line keeps the counts.
 void VantorKestWnd::OnRunFinished() {
   SetListControlsEnabled(true, false);
   if (startButton_) startButton_->setText(Message(MessageId::kButtonStart));
   outputOptions_.Clear();
   if (fileListView_) fileListView_->ResetRows();
+  if (statusLine_) statusLine_->setText(ToQString(CountsText(run_.Counts())));
   if (closeWhenIdle_) close();
 }
 
@@ -516,15 +597,19 @@ void VantorKestWnd::SetListControlsEnabled(bool enabled, bool includingStartButt
 void VantorKestWnd::ChooseOutputFolder() {
   std::optional<QString> folder =
       environment_.dialogs->ChooseFolder(this, Message(MessageId::kAddFolderTitle));
-  if (folder && outputPath_) outputPath_->setText(*folder);
+  if (!folder || !outputPath_) return;
+  outputPath_->setText(*folder);
+  KeepOutputChoice();
 }
 
+// The folder is kept as a folder, never as the text that stands for the same-folder choice or
+// for a folder still to be chosen.
 void VantorKestWnd::CloseByButton() {
   QString folder = outputPath_ ? outputPath_->text() : QString();
   if (!folder.isEmpty()) {
-    programSettings_.SaveOnClose(folder.toStdString(),
-                                 encodingList_ ? encodingList_->currentIndex() : 0,
-                                 languageList_ ? languageList_->currentIndex() : 0);
+    programSettings_.SetListPositions(encodingList_ ? encodingList_->currentIndex() : 0,
+                                      languageList_ ? languageList_->currentIndex() : 0);
+    KeepOutputChoice();
   }
   close();
 }

@@ -21,6 +21,7 @@
 #include "windowkit/window.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QAbstractButton;
 
@@ -92,6 +93,10 @@ class VantorKestWnd : public windowkit::Window,
   // Waits until the add thread has finished and its rows are shown (tests, exit).
   void WaitForAdding();
   int SelectedRow() const;
+  // What a row's tooltip shows: the whole path and, for a failed file, why it failed.
+  QString RowToolTip(int row) const;
+  // The status line under the list: progress during a run, the counts after it.
+  QString StatusText() const;
   // What the engine's boxes name as their owner.
   const void* Owner() const { return static_cast<const QWidget*>(this); }
 
@@ -101,6 +106,7 @@ class VantorKestWnd : public windowkit::Window,
   void OnFilesDropped(const QStringList& paths) override;
   void OnFinalMessage() override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Building.
@@ -114,6 +120,8 @@ class VantorKestWnd : public windowkit::Window,
   void OnClick(const QString& sender, const windowkit::Notification& notification);
   void OnCommand(const QString& command);
   void OnFolderChoice(int index);
+  void KeepOutputChoice();
+  std::string OutputFolderToKeep() const;
   void OnLanguageGroupSelected(int index);
   void OnEncodingSelected();
   void OnByteOrderSelected(const QString& sender, bool selected);
@@ -135,6 +143,7 @@ class VantorKestWnd : public windowkit::Window,
   void OnStartButton();
   void StartRun();
   void OnRunFinished();
+  void ShowProgress(int changedRow);
   void SetListControlsEnabled(bool enabled, bool includingStartButton);
   void ApplyByteOrderRule(bool full);
   void ChooseOutputFolder();
@@ -174,6 +183,7 @@ class VantorKestWnd : public windowkit::Window,
   QPointer<QAbstractButton> startButton_;
   QPointer<QComboBox> folderChoice_;
   QPointer<QLineEdit> outputPath_;
+  QPointer<QLabel> statusLine_;
   QPointer<QAbstractButton> outputPathButton_;
   QPointer<QAbstractButton> timeSuffix_;
   QPointer<QComboBox> encodingList_;

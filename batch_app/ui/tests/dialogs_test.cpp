@@ -1,8 +1,10 @@
 // The file-information, password, language and about dialogs and the two pop-up menus.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -121,6 +123,32 @@ TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
   Choose(TopLevel("LanguageChoose"), "LanguageSel", 1);
   ClickIn(TopLevel("LanguageChoose"), "savebtn");
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(), "Start");
+}
+
+// Qt's own boxes and dialogs speak the windows' language too.
+TEST_F(DialogsTest, LanguageSwitchTranslatesQtsOwnButtons) {
+  struct Case {
+    int entry;
+    const char* cancel;
+  };
+  for (const Case& c : {Case{2, "キャンセル"}, Case{0, "取消"}, Case{1, "Cancel"}}) {
+    window->Notify(Command("menu_Language"));
+    Choose(TopLevel("LanguageChoose"), "LanguageSel", c.entry);
+    ClickIn(TopLevel("LanguageChoose"), "savebtn");
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'),
+              QString::fromUtf8(c.cancel));
+  }
+}
+
+TEST_F(DialogsTest, LanguageSwitchKeepsTheWindowsSize) {
+  QSize chosen = window->minimumSize() + QSize(173, 91);
+  window->resize(chosen);
+  window->Notify(Command("menu_Language"));
+  Choose(TopLevel("LanguageChoose"), "LanguageSel", 2);  // Japanese
+  ClickIn(TopLevel("LanguageChoose"), "savebtn");
+  EXPECT_EQ(window->uiLanguage(), UiLanguage::kJapanese);
+  EXPECT_EQ(window->size(), chosen);
 }
 
 TEST_F(DialogsTest, AboutShowsTheSevenParagraphsWithTheFourthAndFifthSwapped) {

@@ -135,6 +135,36 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
 }
 
+// Every worksheet a filter reads is taken, by the dialog and by a drop; anything else is
+// refused with a box that names it and says why.
+TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
+  fs::path wk3 = program.CopyCorpusFile("lotus/wk3/sheetjs-CRLFR9.WK3", program.root() / "in");
+  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/sheetjs-CRLFR9.WK1", program.root() / "in");
+  if (wk3.empty() || wk1.empty()) GTEST_SKIP() << "the WK3 and WK1 samples are not here";
+  fs::path notes = program.root() / "in" / "notes.txt";
+  program.WriteText(notes, "not a spreadsheet");
+  program.dialogs.files = {Q(wk3), Q(wk1)};
+  Click(*window, "btnAddFile");
+  Click(*window, "btnAddFile");
+  EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
+  std::vector<MessageRequest> boxes = program.messages.Shown();
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_NE(boxes[0].text.find(Q(wk1).toStdU16String() + u": Lotus 1-2-3 V2 files cannot be "
+                                                          u"converted"),
+            std::u16string::npos);
+
+  // A drop that adds some files still names those it refused.
+  program.messages.Clear();
+  Click(*window, "btnRemoveAll");
+  Drop(window.get(), {wk3, notes, program.root() / "in" / "gone.wk4"});
+  window->WaitForAdding();
+  EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
+  boxes = program.messages.Shown();
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_NE(boxes[0].text.find(Q(notes).toStdU16String() + u": not a Lotus file"),
+            std::u16string::npos);
+}
+
 TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
   fs::path folder = MakeSourceFolder(program.root() / "in");
   AddFolder(folder);
@@ -285,8 +315,9 @@ TEST_F(MainWindowTest, RunAsksBeforeReplacingAndConvertsTheRest) {
                                        ReadAll(program.documents() / "sheetjs-CRLFR9.txt")};
   EXPECT_EQ(std::count(contents.begin(), contents.end(), "older"), 1);
   EXPECT_TRUE(Button("btnAddFile")->isEnabled());
-  EXPECT_EQ(ColumnTexts(*window, 2),
-            (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
+  std::vector<QString> states = ColumnTexts(*window, 2);  // the declined one is kept, not failed
+  std::sort(states.begin(), states.end());
+  EXPECT_EQ(states, (std::vector<QString>{"Skipped", "Success!"}));
   EXPECT_EQ(Setting("MoreSet", "LineStatus"), "False");
 }
 
@@ -354,7 +385,7 @@ TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
 }
 
 // A file gone between add and run, and an output folder that cannot be made: each says what is
-// wrong, shows "Failed!" and the run goes on with the next file.
+// wrong, keeps "Failed!" and the run goes on with the next file; the run ends saying it failed.
 TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
   fs::path folder = program.root() / "in";
   fs::path gone = program.CopyPlainWk4(folder, "gone.wk4");
@@ -366,8 +397,8 @@ TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
   Click(*window, "btnExcute");
   ASSERT_TRUE(WaitForRun(*window));
   EXPECT_TRUE(fs::exists(program.documents() / "kept.txt"));
-  EXPECT_GE(program.messages.Texts().size(), 2u);  // the failure, then the final notice
-  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+  EXPECT_EQ(program.messages.Texts(), (std::vector<M>{M::kSourceGone, M::kRunHadFailures}));
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{"Success!", "Failed!"}));
 
   // Output into a "folder" that is a file: nothing can be written, nothing is lost.
   program.messages.Clear();
@@ -378,8 +409,35 @@ TEST_F(MainWindowTest, FailedFilesDoNotStopTheRun) {
   Click(*window, "btnExcute");
   ASSERT_TRUE(WaitForRun(*window));
   EXPECT_EQ(ReadAll(program.root() / "blocked"), "a file");
-  EXPECT_GE(program.messages.Texts().size(), 2u);
-  EXPECT_EQ(program.messages.Texts().back(), M::kSuccess);
+  EXPECT_EQ(program.messages.Texts(),
+            (std::vector<M>{M::kOutputFolderCantCreate, M::kSourceGone, M::kRunHadFailures}));
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{"Failed!", "Failed!"}));
+}
+
+// The output choice comes back as it was left, after a restart as after a language switch.
+TEST_F(MainWindowTest, TheOutputFolderIsRemembered) {
+  fs::path own = program.root() / "own";
+  Choose(window.get(), "cmbFolderSet", 3);
+  program.dialogs.folders.push_back(Q(own));
+  Click(*window, "BtnOutPath");
+  window = program.OpenMainWindow();  // a restart, without the close button
+  EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 3);
+  EXPECT_EQ(Text("edOutPath"), Q(own));
+  EXPECT_TRUE(Button("BtnOutPath")->isEnabled());
+
+  Click(*window, "closebtn");
+  window = program.OpenMainWindow(UiLanguage::kJapanese);
+  EXPECT_EQ(Text("edOutPath"), Q(own));
+
+  Choose(window.get(), "cmbFolderSet", 0);
+  window = program.OpenMainWindow();
+  EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 0);
+  EXPECT_EQ(Text("edOutPath"), "The same folder");
+  Choose(window.get(), "cmbFolderSet", 2);
+  Click(*window, "closebtn");
+  window = program.OpenMainWindow();
+  EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 2);
+  EXPECT_EQ(Text("edOutPath"), Q(program.documents()));
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {

@@ -260,6 +260,18 @@ TEST_P(SkinContents, StyleSheetIsThere) {
   EXPECT_TRUE(styleSheet.readAll().contains("#btnExcute"));
 }
 
+// The drop-down arrows' box is the sheet's own, with its whole border, in every skin.
+TEST_P(SkinContents, DropDownArrowsHaveTheirOwnBorder) {
+  QFile styleSheet(SkinFile(GetParam(), "skin.qss"));
+  ASSERT_TRUE(styleSheet.open(QIODevice::ReadOnly));
+  QString sheet = QString::fromUtf8(styleSheet.readAll());
+  qsizetype rule = sheet.indexOf("QComboBox::drop-down {");
+  ASSERT_GE(rule, 0);
+  QString body = sheet.mid(rule, sheet.indexOf('}', rule) - rule);
+  EXPECT_TRUE(body.contains("border: none;"));
+  EXPECT_TRUE(body.contains("border-left: 1px solid"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, SkinContents, ::testing::Values("en", "jp", "cn"));
 
 // ---- Translations ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "qt_text.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
 #include "sheetmill_fixtures/real_files.h"
@@ -59,6 +60,11 @@ std::vector<MessageId> RecordingMessages::Texts() const {
   for (const MessageRequest& request : shown_)
     texts.push_back(request.textId);
   return texts;
+}
+
+std::vector<MessageRequest> RecordingMessages::Shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
 }
 
 size_t RecordingMessages::Count(MessageId id) const {
@@ -245,7 +251,8 @@ void Drop(QWidget* window, const std::vector<fs::path>& paths) {
 bool WaitForRun(ui::VantorKestWnd& window) {
   return WaitUntil([&] {
     auto* button = qobject_cast<QAbstractButton*>(FindIn(&window, "btnExcute"));
-    return window.run().State() == RunState::kIdle && button->text() == "Start";
+    return window.run().State() == RunState::kIdle &&
+           button->text() == ui::Message(MessageId::kButtonStart);
   });
 }
 

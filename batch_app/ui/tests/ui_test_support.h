@@ -49,6 +49,7 @@ class RecordingMessages : public sheetmill::MessageService {
  public:
   sheetmill::MessageAnswer Show(const sheetmill::MessageRequest& request) override;
   std::vector<sheetmill::MessageId> Texts() const;
+  std::vector<sheetmill::MessageRequest> Shown() const;
   size_t Count(sheetmill::MessageId id) const;
   void Clear();
   void Answer(std::vector<sheetmill::MessageAnswer> answers);

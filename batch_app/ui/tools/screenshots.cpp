@@ -30,7 +30,9 @@ namespace {
 class PicturingMessages : public MessageService {
  public:
   MessageAnswer Show(const MessageRequest& request) override {
-    if (request.textId == MessageId::kSuccess && window != nullptr) {
+    bool closing =
+        request.textId == MessageId::kSuccess || request.textId == MessageId::kRunHadFailures;
+    if (closing && window != nullptr) {
       QMetaObject::invokeMethod(
           window, [this] { Save(window, target); }, Qt::BlockingQueuedConnection);
     }
@@ -80,8 +82,11 @@ void WaitUntilIdle(ui::VantorKestWnd& window) {
   QCoreApplication::processEvents();
 }
 
+// With oneVanishes, the first listed file is deleted before the run, so that the picture shows a
+// failed row among converted ones.
 bool PictureMainWindow(UiLanguage language, const fs::path& examples, const fs::path& scratch,
-                       const fs::path& target, PicturingMessages& messages, NoDialogs& dialogs) {
+                       const fs::path& target, PicturingMessages& messages, NoDialogs& dialogs,
+                       bool oneVanishes = false) {
   fs::path programFolder = PrepareProgramFolder(scratch / "program");
   ui::SwitchUiLanguage(programFolder, language);
   ui::ProgramEnvironment environment{programFolder,         scratch / "start", scratch / "Desktop",
@@ -100,6 +105,10 @@ bool PictureMainWindow(UiLanguage language, const fs::path& examples, const fs::
   FolderScan(window.fileList(), ui::PathToQString(examples).toStdU16String(), nullptr,
              window.Owner());
   QCoreApplication::processEvents();
+  if (oneVanishes && window.fileList().Count() > 0) {
+    std::error_code ignored;
+    fs::remove(fs::path(window.fileList().SourcePath(0)), ignored);
+  }
   // Unicode, UTF-8, into Documents: what most users pick.
   if (auto* groups = window.paintManager().Find<QComboBox>("ComboUI2")) groups->setCurrentIndex(0);
   if (auto* codes = window.paintManager().Find<QComboBox>("ComboUI1")) codes->setCurrentIndex(2);
@@ -152,7 +161,10 @@ int main(int argc, char** argv) {
             PictureMainWindow(UiLanguage::kJapanese, examples, scratch / "jp",
                               output / "main-window-jp.png", messages, dialogs) &&
             PictureMainWindow(UiLanguage::kSimplifiedChinese, examples, scratch / "cn",
-                              output / "main-window-cn.png", messages, dialogs);
+                              output / "main-window-cn.png", messages, dialogs) &&
+            // Last: it deletes one of the example copies.
+            PictureMainWindow(UiLanguage::kJapanese, examples, scratch / "jp-failure",
+                              output / "main-window-failure-jp.png", messages, dialogs, true);
   fs::remove_all(scratch);
   return ok ? 0 : 1;
 }

@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sheetmill/engine/conversion_job.h"
 #include "sheetmill/engine/file_list.h"
@@ -57,6 +60,20 @@ MessageId CheckBeforeStart(std::u16string_view outputFolderText, const FileList&
 
 enum class RunState { kIdle, kRunning, kCancelRequested };
 
+// What a run did with its files, for the closing notice and the window's status line. Files a
+// cancelled run did not reach are in none of the counts.
+struct RunCounts {
+  size_t total = 0;  // the files listed when the run started
+  size_t done = 0;   // the files finished so far, whatever their outcome
+  size_t converted = 0;
+  size_t empty = 0;
+  size_t failed = 0;
+  size_t skipped = 0;
+};
+
+// "n converted, n empty, n failed, n skipped" in the current language.
+std::u16string CountsText(const RunCounts& counts);
+
 class ConversionRun {
  public:
   ConversionRun(FileList& list, RunChoices& choices, RunObserver& observer,
@@ -73,13 +90,25 @@ class ConversionRun {
   RunState State() const;
   // Waits until the worker has finished (for tests and for exit).
   void Wait();
+  // The counts of the run under way, or of the last one.
+  RunCounts Counts() const;
 
  private:
+  // One file's outcome: the state its row shows and, for a failure, why.
+  struct RowOutcome {
+    EntryState state = EntryState::kFailed;
+    std::u16string reason;
+  };
+
   void Work(const void* owner);
-  bool ConvertRow(size_t row, const RunParameters& base, bool timeSuffix, const void* owner);
-  bool ConvertInto(const RunParameters& parameters, const std::filesystem::path& source,
-                   const std::filesystem::path& target, bool replace, const void* owner);
+  RowOutcome ConvertRow(size_t row, const RunParameters& base, bool timeSuffix, const void* owner);
+  RowOutcome CheckSource(const std::filesystem::path& source);
+  RowOutcome ConvertInto(const RunParameters& parameters, const std::filesystem::path& source,
+                         const std::filesystem::path& target, bool replace, const void* owner);
+  std::u16string MakeOutputFolderOnce(const std::filesystem::path& folder, const void* owner);
   void RemoveStaleTemporariesOnce(const std::filesystem::path& target);
+  void Count(EntryState state, const std::u16string& reason);
+  std::u16string ClosingDetail() const;
   bool MayReplace(const std::filesystem::path& target, const void* owner);
   RunParameters ReadOnceChoices(bool& timeSuffix) const;
   void Finish(const void* owner);
@@ -93,6 +122,11 @@ class ConversionRun {
   std::atomic<bool> active_{false};   // the worker has not yet finished
   std::thread worker_;
   std::set<std::string> sweptFolders_;  // output folders cleared of stale temporaries this run
+  // Output folders this run made or failed to make: the reason, empty when the folder is there.
+  std::map<std::string, std::u16string> madeFolders_;
+  mutable std::mutex countsMutex_;
+  RunCounts counts_;
+  std::vector<std::u16string> reasons_;  // the different reasons files failed, for the notice
 };
 
 }  // namespace sheetmill

@@ -19,7 +19,7 @@ class AddingControls {
 };
 
 // A file chosen in the open-file dialog: accepted when it is a Lotus file, refused with a box
-// otherwise. Returns whether it was appended.
+// that names it and says why otherwise. Returns whether it was appended.
 bool AddChosenFile(FileList& list, std::u16string_view path, const void* owner = nullptr);
 
 // The Lotus files directly in a folder (not in its sub-folders), in the order the system lists
@@ -29,7 +29,8 @@ size_t FolderScan(FileList& list, std::u16string_view folder, AddingControls* co
                   const void* owner = nullptr);
 
 // Dropped files and folders in drop order: folders are scanned, files added when they are
-// Lotus files. When nothing was added and the last path is a file, one box says so.
+// Lotus files. One box names every dropped file that was refused, each with its reason; when
+// the files were all listed already and the last path is a file, one box says so.
 size_t AddDroppedPaths(FileList& list, const std::vector<std::u16string>& paths,
                        AddingControls* controls, const void* owner = nullptr);
 

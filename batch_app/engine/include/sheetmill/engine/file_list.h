@@ -14,7 +14,7 @@
 namespace sheetmill {
 
 enum class Encryption { kUnencrypted, kDecrypted, kEncrypted };
-enum class EntryState { kWaitingConversion, kConverting, kSuccess, kFailed };
+enum class EntryState { kWaitingConversion, kConverting, kSuccess, kEmpty, kSkipped, kFailed };
 
 struct FileEntry {
   std::u16string name;    // file name with extension, no folder
@@ -22,6 +22,7 @@ struct FileEntry {
   Encryption encryption = Encryption::kUnencrypted;
   std::u16string password;
   EntryState state = EntryState::kWaitingConversion;
+  std::u16string reason;  // why the last run failed the entry; empty otherwise
 };
 
 // The list view's columns.
@@ -50,8 +51,9 @@ class FileList {
   // Folder, a "/" unless the folder ends with one, and name.
   std::u16string SourcePath(size_t row) const;
 
-  void SetState(size_t row, EntryState state);
-  void ResetStates();  // every entry back to "Waiting conversion"
+  // The reason says why a failed entry failed; other states clear it.
+  void SetState(size_t row, EntryState state, std::u16string reason = {});
+  void ResetStates();  // every entry back to "Waiting conversion", without a reason
 
   bool Remove(size_t row);  // false for a row outside the table
   void RemoveAll();

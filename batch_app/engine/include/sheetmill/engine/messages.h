@@ -34,11 +34,18 @@ enum class MessageId : int {
   kConverting,
   kSuccess,
   kFailed,
+  kEmptyState,    // converted, but the document holds no text: nothing written
+  kSkippedState,  // the user kept the existing target
   // The conversion run.
   kOverwriteQuestion = 400,
   kSameFolderWarning,
   kNotConvertible,
   kTargetIsSource,
+  kSourceGone,              // detail: the path
+  kOutputFolderCantCreate,  // detail: the folder and the system's reason
+  kRunHadFailures,          // detail: the counts
+  kRunCounts,               // %1 converted, %2 empty, %3 failed, %4 skipped
+  kRunProgress,             // %1 of %2: %3 (the file being converted)
   // Start-up.
   kMutexFailed = 500,
   kAlreadyRunning,

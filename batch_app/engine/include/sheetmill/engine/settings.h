@@ -61,11 +61,15 @@ class ProgramSettings {
   bool AddTime() const;            // [MoreSet] AddTime is "True"
   bool LineStatus() const;         // [MoreSet] LineStatus is "True"
   std::string OutputPath() const;  // [MainWnd] FileOutPutPath
+  int FolderChoice() const;        // [MainWnd] FolderChoice, 0..3; -1 when missing
 
   bool SetByteOrder(bool bigEndian);  // both keys at once
   bool SetAddTime(bool on);
   bool SetLineStatus(bool on);
   bool SetListPositions(int encodingIndex, int languageIndex);
+  // The folder choice, and the folder itself unless it is empty (the same-folder choice and a
+  // folder not yet chosen have none to keep).
+  bool SetOutputChoice(int folderChoice, std::string_view outputPath);
   // What the close button keeps when the output folder field is not empty.
   bool SaveOnClose(std::string_view outputPath, int encodingIndex, int languageIndex);
 

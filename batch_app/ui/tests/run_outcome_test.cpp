@@ -1,0 +1,179 @@
+// What the window shows of a run: each row's outcome and why a file failed, the progress, the
+// closing notice with its counts, and the whole path of a row on demand.
+#include <gtest/gtest.h>
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTest>
+#include <QToolTip>
+#include <condition_variable>
+#include <mutex>
+
+#include "qt_text.h"
+#include "sheetmill/engine/messages.h"
+#include "ui_test_support.h"
+#include "windowkit/list_view.h"
+
+namespace {
+
+using namespace sheetmill;
+using namespace ui_test;
+using M = MessageId;
+
+QString Q(const fs::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+class RunOutcomeTest : public ::testing::Test {
+ protected:
+  void Open(UiLanguage language = UiLanguage::kEnglish) {
+    window = program.OpenMainWindow(language);
+  }
+
+  void AddFile(const fs::path& path) {
+    program.dialogs.files.push_back(Q(path));
+    Click(*window, "btnAddFile");
+  }
+
+  // The output goes to a folder of the user's own.
+  void ChooseOutputFolder(const fs::path& folder) {
+    Choose(window.get(), "cmbFolderSet", 3);
+    program.dialogs.folders.push_back(Q(folder));
+    Click(*window, "BtnOutPath");
+  }
+
+  void RunToEnd() {
+    Click(*window, "btnExcute");
+    ASSERT_TRUE(WaitForRun(*window));
+  }
+
+  QString LastBoxText() {
+    std::vector<MessageRequest> shown = program.messages.Shown();
+    return shown.empty() ? QString() : ui::ToQString(shown.back().text);
+  }
+
+  windowkit::ListView* List() { return ControlAs<windowkit::ListView>(window.get(), "filelist"); }
+
+  ProgramFixture program;
+  std::unique_ptr<ui::VantorKestWnd> window;
+};
+
+// A fresh account has no Desktop folder: it is made, as the command line makes its output folder.
+TEST_F(RunOutcomeTest, AMissingOutputFolderIsMade) {
+  Open();
+  AddFile(program.CopyPlainWk4(program.root() / "in"));
+  fs::remove_all(program.desktop());
+  RunToEnd();
+  EXPECT_TRUE(fs::exists(program.desktop() / "example.txt"));
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kSuccess});
+  EXPECT_EQ(LastBoxText(), "Success!\n1 converted, 0 empty, 0 failed, 0 skipped");
+  EXPECT_EQ(ColumnTexts(*window, 2), std::vector<QString>{"Success!"});
+  EXPECT_EQ(window->StatusText(), "1 converted, 0 empty, 0 failed, 0 skipped");
+}
+
+// A folder that cannot be made is named; the closing notice counts the failures and names it, in
+// the window's language; the rows keep their failure and its reason.
+TEST_F(RunOutcomeTest, AFolderThatCannotBeMadeIsNamedAndCountedInEveryLanguage) {
+  struct Case {
+    UiLanguage language;
+    const char* failedCount;
+    const char* failedState;
+  };
+  for (const Case& c : {Case{UiLanguage::kEnglish, "2 failed", "Failed!"},
+                        Case{UiLanguage::kJapanese, "失敗 2 件", "失敗しました。"},
+                        Case{UiLanguage::kSimplifiedChinese, "失败 2 个", "失败！"}}) {
+    Open(c.language);
+    program.messages.Clear();
+    AddFile(program.CopyPlainWk4(program.root() / "in", "a.wk4"));
+    AddFile(program.CopyPlainWk4(program.root() / "in", "b.wk4"));
+    program.WriteText(program.root() / "blocked", "a file");
+    fs::path unmakeable = program.root() / "blocked" / "out";
+    ChooseOutputFolder(unmakeable);
+    RunToEnd();
+
+    EXPECT_EQ(program.messages.Texts(),
+              (std::vector<M>{M::kOutputFolderCantCreate, M::kRunHadFailures}));
+    QString closing = LastBoxText();
+    EXPECT_TRUE(closing.contains(QString::fromUtf8(c.failedCount))) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(Q(unmakeable))) << closing.toStdString();
+    EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{QString::fromUtf8(c.failedState),
+                                                             QString::fromUtf8(c.failedState)}));
+    EXPECT_TRUE(window->RowToolTip(1).contains(Q(unmakeable)));
+    EXPECT_TRUE(window->StatusText().contains(QString::fromUtf8(c.failedCount)));
+  }
+}
+
+// A file deleted after it was listed says so, and the run goes on with the next one.
+TEST_F(RunOutcomeTest, AVanishedFileSaysItNoLongerExists) {
+  Open();
+  fs::path gone = program.CopyPlainWk4(program.root() / "in", "gone.wk4");
+  AddFile(gone);
+  AddFile(program.CopyPlainWk4(program.root() / "in", "kept.wk4"));
+  fs::remove(gone);
+  RunToEnd();
+  EXPECT_EQ(program.messages.Texts(), (std::vector<M>{M::kSourceGone, M::kRunHadFailures}));
+  EXPECT_EQ(ui::ToQString(program.messages.Shown().front().text),
+            "This file no longer exists.\n" + Q(gone));
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{"Failed!", "Success!"}));
+  EXPECT_EQ(window->RowToolTip(0), Q(gone) + "\nThis file no longer exists.");
+  EXPECT_TRUE(fs::exists(program.desktop() / "kept.txt"));
+}
+
+// Failures stay shown until the next run starts over.
+TEST_F(RunOutcomeTest, TheNextRunStartsItsRowsAfresh) {
+  Open();
+  fs::path source = program.CopyPlainWk4(program.root() / "in");
+  AddFile(source);
+  ChooseOutputFolder(source);  // a file where a folder should be
+  RunToEnd();
+  EXPECT_EQ(ColumnTexts(*window, 2), std::vector<QString>{"Failed!"});
+  Choose(window.get(), "cmbFolderSet", 2);
+  RunToEnd();
+  EXPECT_EQ(ColumnTexts(*window, 2), std::vector<QString>{"Success!"});
+  EXPECT_EQ(window->RowToolTip(0), Q(source));
+}
+
+// During a run the status line says which file of how many is converted; the counts stay after.
+TEST_F(RunOutcomeTest, TheStatusLineFollowsTheRun) {
+  Open();
+  fs::path folder = program.root() / "in";
+  for (const char* name : {"1.wk4", "2.wk4", "3.wk4"})
+    AddFile(program.CopyPlainWk4(folder, name));
+  program.WriteText(program.desktop() / "3.txt", "older");  // the run stops to ask on the third
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, released = false;
+  program.messages.onQuestion = [&](const MessageRequest&) {
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.wait(lock, [&] { return released; });
+  };
+  Click(*window, "btnExcute");
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return asked && window->StatusText() == "3 of 3: 3.wk4";
+  })) << window->StatusText().toStdString();
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_EQ(window->StatusText(), "3 converted, 0 empty, 0 failed, 0 skipped");
+}
+
+// Folder names are cut to the column: the row's tooltip shows the whole path.
+TEST_F(RunOutcomeTest, ARowsTooltipShowsTheWholePath) {
+  Open();
+  fs::path deep = program.root() / std::string(120, 'f') / std::string(80, 'g');
+  fs::path source = program.CopyPlainWk4(deep);
+  AddFile(source);
+  QWidget* viewport = List()->viewport();
+  QPoint inRow = List()->visualRect(List()->model()->index(0, 3)).center();
+  QHelpEvent help(QEvent::ToolTip, inRow, viewport->mapToGlobal(inRow));
+  QCoreApplication::sendEvent(viewport, &help);
+  EXPECT_EQ(QToolTip::text(), Q(source));
+  QToolTip::hideText();
+}
+
+}  // namespace
