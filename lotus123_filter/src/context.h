@@ -90,6 +90,7 @@ struct FilterContext {
   uint32_t windowStart = 0;
   uint32_t windowLength = 0;
   uint8_t depth = 0;  // nesting depth left by NESTIN / NESTOUT
+  bool eofRead = false;  // the stream's EOF record has gone by in this pass
   uint16_t recordType = 0;
   uint16_t recordLength = 0;
   uint8_t body[kBodyCapacity] = {};

@@ -236,7 +236,7 @@ int RunFirstPass(FilterContext& context) {
   RewindStream(context);
   ResetLoopGuard(context);
   int status = kStatusOk;
-  while (status == kStatusOk && NextRecord(context) == kStatusOk) {
+  while (status == kStatusOk && (status = NextRecord(context)) == kStatusOk) {
     if (LoopGuardTrips(context)) break;
     switch (context.recordType) {
       case kBof:
@@ -262,7 +262,8 @@ int RunFirstPass(FilterContext& context) {
         break;
     }
   }
-  return context.loopGuardFired ? kStatusMaxLoopCount : status;
+  if (context.loopGuardFired) return kStatusMaxLoopCount;
+  return status == kEndOfStream ? kStatusOk : status;
 }
 
 PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
@@ -270,14 +271,13 @@ PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
   context.state |= kSecondPass;
   ResetLoopGuard(context);
   PassEnd end;
-  while (NextRecord(context) == kStatusOk) {
+  int status = kStatusOk;
+  while ((status = NextRecord(context)) == kStatusOk) {
     if (LoopGuardTrips(context)) break;
-    int status = handle(context);
-    if (status != kStatusOk) {
-      end.handlerStatus = status;
-      break;
-    }
+    status = handle(context);
+    if (status != kStatusOk) break;
   }
+  if (status != kEndOfStream) end.handlerStatus = status;
   end.loopGuard = context.loopGuardFired;
   return end;
 }

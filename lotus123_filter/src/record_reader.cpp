@@ -47,6 +47,7 @@ void RewindStream(FilterContext& context) {
   context.readPosition = entry.first->offset;
   context.windowLength = 0;
   context.depth = 0;
+  context.eofRead = false;
 }
 
 // The stream is read through a fixed window: memory stays the same whatever the file's size.
@@ -75,15 +76,33 @@ size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t
   return delivered;
 }
 
+// Records that are never written with a body: one that has a body is a misread stream.
+bool HasNoBody(uint16_t type) {
+  return type == kEof || type == kNestIn || type == kNestOut;
+}
+
+// A stream may end only between records and after its EOF record: anything else is a file
+// cut short or a length field that sent the reading astray.
+int ShortReadStatus(const FilterContext& context, size_t got) {
+  if (context.loopGuardFired) return kEndOfStream;
+  return got == 0 && context.eofRead ? kEndOfStream : kStatusInvalidLotusFile;
+}
+
 int ReadRecord(FilterContext& context) {
   uint8_t header[4];
-  if (ReadStreamBytes(context, header, 1, 4) != 4) return -1;
+  size_t got = ReadStreamBytes(context, header, 1, 4);
+  if (got != 4) return ShortReadStatus(context, got);
   context.recordType = lotus::U16At(header);
   uint16_t length = lotus::U16At(header + 2);
   if (length > kMaxRecordBody) return kStatusInvalidLotusFile;
   context.recordLength = length;
-  if (ReadStreamBytes(context, context.body, 1, length) != length) return -1;
+  if (ReadStreamBytes(context, context.body, 1, length) != length)
+    return context.loopGuardFired ? kEndOfStream : kStatusInvalidLotusFile;
   std::memset(context.body + length, 0, kBodyPadding);
+  if (HasNoBody(context.recordType)) {
+    if (length != 0) return kStatusInvalidLotusFile;  // the reading went astray before it
+    if (context.recordType == kEof) context.eofRead = true;
+  }
   return kStatusOk;
 }
 

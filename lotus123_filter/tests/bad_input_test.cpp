@@ -125,6 +125,57 @@ TEST(BadInput, TextBoxLengthsThatLie) {
   }
 }
 
+// The stream may end only after its EOF record and between two records; a blank workbook
+// (BOF and EOF) is a document without text, not a damaged one.
+TEST(BadInput, StreamsThatEndEarly) {
+  auto file = [](Lotus123Stream& stream) { return Lotus123File(stream.bytes()); };
+  Lotus123Stream blank;
+  blank.bof().eof();
+  Lotus123Stream noEof;
+  noEof.bof().label(Cell("A1"), "a");
+  Lotus123Stream headerCut;
+  headerCut.bof().label(Cell("A1"), "a").raw({1, 0});
+  Lotus123Stream bodyCut;
+  bodyCut.bof().label(Cell("A1"), "a").recordWithLength(22, 40, Bytes(10, 0x41));
+  Lotus123Stream cutAfterEof;
+  cutAfterEof.bof().label(Cell("A1"), "a").eof().raw({22, 0, 9});
+  Lotus123Stream lengthZeroed;  // the body then reads as records that run past the end
+  lengthZeroed.bof();
+  lengthZeroed.recordWithLength(22, 0, ByteWriter().u16(0).u8(0).u8(0).text("'x").take());
+  lengthZeroed.eof();
+  Lotus123Stream nestOutWithBody;  // its byte shifts every later header by one
+  nestOutWithBody.bof().nestIn().label(Cell("A1"), "a");
+  nestOutWithBody.recordWithLength(lotus::lotus123::kNestOut, 1, {});
+  nestOutWithBody.eof();
+  Lotus123Stream eofWithBody;
+  eofWithBody.bof().label(Cell("A1"), "a").record(1, {0, 0});
+  Lotus123Stream nestedBlockUnclosed;
+  nestedBlockUnclosed.bof().blockBegin(Lotus123Stream::kPrintBlockId);
+  nestedBlockUnclosed.record(kPrintText, PrintTextBody("H"));
+  struct Case {
+    const char* what;
+    Bytes file;
+    int status;
+  } cases[] = {
+      {"blank workbook", file(blank), 0},
+      {"no EOF", file(noEof), 3002},
+      {"header cut short", file(headerCut), 3002},
+      {"body cut short", file(bodyCut), 3002},
+      {"part of a header after the EOF", file(cutAfterEof), 3002},
+      {"length zeroed", file(lengthZeroed), 3002},
+      {"print block without its end", file(nestedBlockUnclosed), 3002},
+      {"nesting record with a body", file(nestOutWithBody), 3002},
+      {"EOF with a body", file(eofWithBody), 3002},
+  };
+  for (const Case& c : cases) {
+    TextRun run = RunText(c.file);
+    EXPECT_EQ(run.status, c.status) << c.what;
+    EXPECT_EQ(run.text, "") << c.what;
+    int page = 0;
+    EXPECT_EQ(RunPage(c.file, page).status, c.status) << c.what;
+  }
+}
+
 TEST(BadInput, PrintTextCountBeyondItsRecord) {
   Lotus123Stream stream;
   stream.bof().label(Cell("A1"), "a").blockBegin(Lotus123Stream::kPrintBlockId);

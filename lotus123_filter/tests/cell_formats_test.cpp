@@ -135,7 +135,7 @@ TEST(FormatMap, DamagedBlocks) {
       {"sheet default run at depth 3",
        [](Lotus123Stream& s) { FormatBlockWriter(s, kSheetFormats).run(3, 1).end(); }, 3002},
       {"stream ends inside the block",
-       [](Lotus123Stream& s) { FormatBlockWriter(s, kSheetFormats).run(2, 1).code(2); }, -1},
+       [](Lotus123Stream& s) { FormatBlockWriter(s, kSheetFormats).run(2, 1).code(2); }, 3002},
   };
   for (const Case& c : cases) {
     Lotus123Stream stream;

@@ -95,22 +95,28 @@ TEST(Container, LongGlobalNamesAreCut) {
   EXPECT_EQ(RunText(file).text, kSimpleText);
 }
 
+// A record cut short, or one longer than any record can be, is a damaged stream: nothing of
+// it is published.
 TEST(RecordReader, TheEndOfTheStreamAndOverlongRecords) {
   Lotus123Stream truncatedHeader;
   truncatedHeader.bof().label(Cell("A1"), "x");
   truncatedHeader.raw({22, 0, 9});
-  EXPECT_EQ(RunText(Lotus123File(truncatedHeader.bytes())).text, "\"x\"\r\n");
+  TextRun run = RunText(Lotus123File(truncatedHeader.bytes()));
+  EXPECT_EQ(run.status, 3002);
+  EXPECT_EQ(run.text, "");
 
   Lotus123Stream truncatedBody;
   truncatedBody.bof().label(Cell("A1"), "x").recordWithLength(22, 100, {0, 0, 0, 1});
-  EXPECT_EQ(RunText(Lotus123File(truncatedBody.bytes())).text, "\"x\"\r\n");
+  run = RunText(Lotus123File(truncatedBody.bytes()));
+  EXPECT_EQ(run.status, 3002);
+  EXPECT_EQ(run.text, "");
 
   Lotus123Stream overlong;
   overlong.bof().label(Cell("A1"), "x").recordWithLength(22, 8265, Bytes(8265, 'a'));
   overlong.label(Cell("A2"), "never");
-  TextRun run = RunText(Lotus123File(overlong.bytes()));
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.text, "\"x\"\r\n");
+  run = RunText(Lotus123File(overlong.bytes()));
+  EXPECT_EQ(run.status, 3002);
+  EXPECT_EQ(run.text, "");
 
   Lotus123Stream longest;
   longest.bof().noteText(std::string(8264, 'n')).eof();

@@ -72,6 +72,7 @@ struct FilterContext {
   bool quoted = false;         // per record: the value is written in quotes
   uint8_t eofCount = 0;
   bool bofSeen = false;
+  bool betweenBlocks = false;  // after an EOF, until the next BOF
   int pageSheet = -1;       // page calls: the one sheet written; -1 for the whole document
   int twoStringSheet = -1;  // page calls: the sheet the next two-string records belong to
 

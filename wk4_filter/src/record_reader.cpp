@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint16_t kLastKnownType = 209;
 constexpr uint8_t kEofsInStream = 2;  // the worksheet block and the formatting block
+constexpr uint16_t kBofLength = 26;
+constexpr uint16_t kPasswordLength = 4;
 
 using namespace lotus::wk4;
 
@@ -37,11 +39,13 @@ int OnBof(FilterContext& context) {
     context.lastSheet = context.record[10];
   }
   context.bofSeen = true;
+  context.betweenBlocks = false;
   return kStatusOk;
 }
 
 int OnEof(FilterContext& context) {
   ++context.eofCount;
+  context.betweenBlocks = true;
   return kStatusOk;
 }
 
@@ -153,6 +157,23 @@ bool EndedCleanly(const FilterContext& context) {
          (context.wholeFileStream && context.eofCount >= 1 && context.window.unread() == 0);
 }
 
+// A damaged length field makes the bytes that follow it parse as records of the wrong shape;
+// stopping at the first such record keeps a misread stream from passing for an empty
+// document, for a protected one, or for an endless run of empty records.
+bool CanStandHere(const FilterContext& context, const RecordHeader& header) {
+  if (header.type > kLastKnownType) return false;
+  switch (header.type) {
+    case kBof:
+      return header.length >= kBofLength;
+    case kEof:
+      return header.length == 0;
+    case kPassword:
+      return header.length == kPasswordLength && context.bofSeen && !context.betweenBlocks;
+    default:
+      return !context.betweenBlocks;  // between the blocks only a BOF or an EOF
+  }
+}
+
 enum class WindowEnd { kRefill, kTooLong, kDone };
 
 // Handles the records wholly inside the window.
@@ -172,7 +193,7 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
     context.log.value("\nRecord data:Type: %i", header.type);
     context.log.value(", Len: %i", header.length);
     context.inParentheses = context.quoted = false;
-    if (header.type > kLastKnownType) return kStatusInvalidLotusFile;
+    if (!CanStandHere(context, header)) return kStatusInvalidLotusFile;
     int status = ResolvePendingResult(context);
     if (status == kStatusOk) status = handlers[header.type](context);
     if (status != kStatusOk) return status;

@@ -61,6 +61,47 @@ TEST_F(Container, DamagedContainersAreInvalid) {
   }
 }
 
+// A length field set too short makes the rest of its record and what follows parse as records.
+// None of these may pass for an empty document, a protected one, or run on record by record.
+TEST_F(Container, MisreadStreamsAreInvalid) {
+  Wk4Stream zeroedLength;  // the body {1,0,0,0, 1,0} reads as EOF, then EOF of length 22
+  zeroedLength.bof().recordWithLength(3, 0, Bytes{1, 0, 0, 0, 1, 0});
+  zeroedLength.label(Cell("A1"), "lost").eof().eof();
+  Wk4Stream eofWithBody;
+  eofWithBody.bof().label(Cell("A1"), "a").record(1, Bytes{0, 0});
+  eofWithBody.eof();
+  Wk4Stream cellAfterEof;
+  cellAfterEof.bof().eof().label(Cell("A1"), "a").eof();
+  Wk4Stream passwordAfterEof;
+  passwordAfterEof.bof().eof().password().eof();
+  Wk4Stream passwordOfWrongLength;
+  passwordOfWrongLength.bof().record(2, Bytes(31, 0));
+  passwordOfWrongLength.eof().eof();
+  Wk4Stream shortBof;
+  shortBof.record(0, Bytes(12, 0));
+  shortBof.label(Cell("A1"), "a").eof().eof();
+  Wk4Stream zerosAfterHeader;  // every 4 zero bytes an empty BOF
+  zerosAfterHeader.bof().raw(Bytes(64 * 1024, 0));
+  struct Case {
+    const char* what;
+    Bytes document;
+  } cases[] = {
+      {"length zeroed", Wk4File(zeroedLength.bytes())},
+      {"EOF with a body", Wk4File(eofWithBody.bytes())},
+      {"cell between the blocks", Wk4File(cellAfterEof.bytes())},
+      {"password between the blocks", Wk4File(passwordAfterEof.bytes())},
+      {"password of the wrong length", Wk4File(passwordOfWrongLength.bytes())},
+      {"BOF too short", Wk4File(shortBof.bytes())},
+      {"zeros after the header", Wk4File(zerosAfterHeader.bytes())},
+      {"zeros after the header, no container", zerosAfterHeader.bytes()},
+  };
+  for (const Case& c : cases) {
+    TextResult result = runner.text(c.document);
+    EXPECT_EQ(result.status, kStatusInvalidLotusFile) << c.what;
+    EXPECT_FALSE(result.targetExists) << c.what;
+  }
+}
+
 TEST_F(Container, StreamSplitAcrossSegmentsReadsAsOne) {
   Wk4Stream stream = SmallSheet();
   for (size_t split : {size_t(1), size_t(7), size_t(31), stream.size() - 3}) {
