@@ -80,7 +80,7 @@ void FileReport::Finish() {
   size_t converted =
       counts_[size_t(FileKind::kConverted)] + counts_[size_t(FileKind::kCutAtBudget)];
   console_.Message(FormatMessageUtf8(
-      MessageId::kCliSummary,
+      MessageId::kRunCounts,
       {std::to_string(converted), std::to_string(counts_[size_t(FileKind::kEmpty)]),
        std::to_string(counts_[size_t(FileKind::kFailed)]),
        std::to_string(counts_[size_t(FileKind::kSkipped)])}));

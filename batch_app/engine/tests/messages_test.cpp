@@ -141,7 +141,7 @@ TEST(Catalogue, ArgumentsFillTheirPlaces) {
   EXPECT_EQ(
       sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliConverted, {"a b.wk4", "a b.txt"}),
       "converted: a b.wk4 -> a b.txt");
-  EXPECT_EQ(sheetmill::FormatMessageUtf8(sheetmill::MessageId::kCliSummary, {"1", "2"}),
+  EXPECT_EQ(sheetmill::FormatMessageUtf8(sheetmill::MessageId::kRunCounts, {"1", "2"}),
             "1 converted, 2 empty, %3 failed, %4 skipped");
 }
 

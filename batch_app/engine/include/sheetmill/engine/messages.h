@@ -96,7 +96,6 @@ enum class MessageId : int {
   kCliNotLotus,
   kCliUnreadableLotus,
   kCliOverwritePrompt,
-  kCliSummary,
   kCliSameTarget,
   kCliNoSuchPath,
   kCliCantCreateFolder,
