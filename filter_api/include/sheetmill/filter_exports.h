@@ -1,9 +1,11 @@
-// The five functions every filter library exports by name, with C linkage. Each call is one
+// The functions every filter library exports by name, with C linkage: five text and property
+// exports, and the cell export of sheetmill/cells.h. Each call is one
 // self-contained job: it opens the source, parses, writes and releases everything before it
 // returns a status of sheetmill/status.h. Paths are NUL-terminated strings in the system's
 // multi-byte code page (UTF-8 here).
 #pragma once
 
+#include "sheetmill/cells.h"
 #include "sheetmill/export.h"
 #include "sheetmill/records.h"
 
@@ -45,6 +47,8 @@ typedef int (*GetPropertyFn)(const char* sourcePath, const ExtractOptions* optio
                                                         int*, const LocaleInfo*, ErrorCallback);   \
   SHEETMILL_EXPORT int GetProperty(const char*, const ExtractOptions*, DocProperties*,             \
                                    const LocaleInfo*);                                             \
+  SHEETMILL_EXPORT int GetCells(const char*, const ExtractOptions*, int, const LocaleInfo*,        \
+                                CellCallback, void*);                                              \
   }
 
 namespace sheetmill {

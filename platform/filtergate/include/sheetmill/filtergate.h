@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sheetmill/cells.h"
 #include "sheetmill/export.h"
 #include "sheetmill/records.h"
 
@@ -80,5 +81,9 @@ FILTERGATE_API int GetTextStream_V4(const char* source, int stream, const Extrac
 FILTERGATE_API int GetPageTextStream_V4(const char* source, int stream,
                                         const ExtractOptions* options, int* pages,
                                         ErrorCallback callback);  // 421
+// The cells of the whole document (page 0) or of one sheet, handed to the callback as
+// sheetmill/cells.h describes; the language name of the options picks the locale.
+FILTERGATE_API int GetCells_V4(const char* source, const ExtractOptions* options, int page,
+                               CellCallback callback, void* callbackContext);  // 430
 
 }  // extern "C"
