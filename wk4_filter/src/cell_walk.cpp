@@ -67,6 +67,8 @@ void DescribeFormat(const FormatEntry* format, CellEvent& event) {
     case 4:
       event.formatKind = sheetmill::kFormatComma;
       break;
+    case 5:
+      return;  // the general form
     case kSpecialKind:
       event.formatKind = kSpecialFormats[format->digits()];
       return;
