@@ -19,6 +19,7 @@ namespace ledgerline {
 namespace {
 
 using sheetmill::kStatusInvalidLotusFile;
+using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 using sheetmill::kStatusOutputBudgetReached;
@@ -91,7 +92,7 @@ int ReleaseContext(FilterContext& context) {
   context.window.release(context.log);
   context.formats.clear(context.log);
   context.segments.clear(context.log);
-  if (context.cells) CloseCellWalk(*context.cells);
+  if (context.cells) context.cells->release();
   if (context.target) {
     context.targetLengthAtClose = FileLength(context.target);
     if (FileClose(context.target) != 0) {
@@ -252,12 +253,10 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
   FilterContext context;
   Remember(context, &cellOptions, locale, nullptr);
   context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark
-  CellWalk walk;
-  walk.callback = callback;
-  walk.callbackContext = callbackContext;
-  context.cells = &walk;
+  lotus::CellDelivery delivery(callback, callbackContext);
+  context.cells = &delivery;
   int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);
-  if (status == kStatusOk) status = OpenCellWalk(walk);
+  if (status == kStatusOk && !delivery.allocate(kCollectedTextSize)) status = kStatusNoMemory;
   OpenLog(context, sourcePath, kCellLines);
   if (status == kStatusOk) status = WalkCells(context, sourcePath, page);
   return FinishCall(context, status, kCellLines);
