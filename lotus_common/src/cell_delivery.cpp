@@ -1,6 +1,8 @@
 #include "lotus_common/cell_delivery.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "lotus_common/exact_text.h"
@@ -13,6 +15,13 @@ namespace lotus {
 bool HasInCellLineBreak(const uint8_t* text, size_t length) {
   const uint8_t* end = text + length;
   return std::search(text, end, kInCellLineBreak, kInCellLineBreak + kInCellLineBreakSize) != end;
+}
+
+ExtractOptions CellExportOptions(const ExtractOptions& options) {
+  ExtractOptions cellOptions = options;
+  std::memset(cellOptions.encodingName, 0, sizeof cellOptions.encodingName);
+  std::strcpy(cellOptions.encodingName, "UTF-8");
+  return cellOptions;
 }
 
 bool CellDelivery::allocate(size_t textSize) {
@@ -54,12 +63,19 @@ void CellDelivery::setStoredText(CellEvent& event, bool madeApart) const {
   event.textLength = madeApart ? storedLength_ : shownLength_;
 }
 
+// A decimal's double is the one nearest its exact value, not the product of the format's own
+// arithmetic (123 × 0.1 × 0.1 is 1.2300000000000002).
 void CellDelivery::setNumber(const ExactNumber& value, CellEvent& event) {
   event.number = double(value.approximate());
-  if (DoubleHolds(value)) return;
-  if (WriteExactDecimal(value, exactNumber_, kExactDecimalSize) > 0) {
-    event.exactNumber = exactNumber_;
+  bool holds = DoubleHolds(value);
+  if (holds && !value.isDecimal()) return;  // the common case: a double read from the file
+  size_t length = WriteExactDecimal(value, exactNumber_, kExactDecimalSize);
+  if (length == 0) return;
+  if (value.isDecimal()) {
+    std::from_chars(exactNumber_, exactNumber_ + length, event.number);
+    if (std::signbit(value.approximate())) event.number = std::copysign(event.number, -1.0);
   }
+  if (!holds) event.exactNumber = exactNumber_;
 }
 
 void CellDelivery::takeSheetName() {

@@ -218,14 +218,6 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
   return FinishCall(context, status, kPropertyLines);
 }
 
-// The cell export's options: the caller's, but texts always in UTF-8 without a mark.
-ExtractOptions CellOptions(const ExtractOptions& options) {
-  ExtractOptions cellOptions = options;
-  std::memset(cellOptions.encodingName, 0, sizeof cellOptions.encodingName);
-  std::strcpy(cellOptions.encodingName, "UTF-8");
-  return cellOptions;
-}
-
 // Finds the sheet of a page call; a page beyond the last fails as it does for the page text.
 int ChooseSheet(FilterContext& context, int page) {
   if (page == 0) return kStatusOk;
@@ -249,7 +241,7 @@ int WalkCells(FilterContext& context, const char* sourcePath, int page) {
 int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
                 const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
   if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
-  ExtractOptions cellOptions = CellOptions(*options);
+  ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   FilterContext context;
   Remember(context, &cellOptions, locale, nullptr);
   context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark

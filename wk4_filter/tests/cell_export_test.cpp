@@ -89,7 +89,7 @@ TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
        "0.1000000000000000000013552527156068805425093160010874271392822265625",
        sheetmill::kFormatGeneral, -1},
       {"small number, a decimal", [](Wk4Stream& s) { s.smallNumber(Cell("A1"), 0x0035); },
-       kQuoted, sheetmill::kCellNumber, "0.15", {}, 3 * 0.05, "0.15", sheetmill::kFormatGeneral, -1},
+       kQuoted, sheetmill::kCellNumber, "0.15", {}, 0.15, "0.15", sheetmill::kFormatGeneral, -1},
       {"percent with one decimal",
        [](Wk4Stream& s) {
          RowFormats(s, 0, 0, {ledgerline_test::Run{Format(kPercent, 1)}});

@@ -8,11 +8,15 @@
 
 #include "lotus_common/exact_number.h"
 #include "sheetmill/cells.h"
+#include "sheetmill/records.h"
 
 namespace lotus {
 
 // Whether Lotus text holds the line break inside a cell (lotus_text.h).
 bool HasInCellLineBreak(const uint8_t* text, size_t length);
+
+// The options a cell export runs with: the caller's, but texts always in UTF-8.
+ExtractOptions CellExportOptions(const ExtractOptions& options);
 
 class CellDelivery {
  public:
