@@ -64,6 +64,14 @@ struct CellCase {
   int decimals;
 };
 
+// A number at A1 under the given format code.
+std::function<void(Lotus123Stream&)> Formatted(uint32_t code, double value) {
+  return [code, value](Lotus123Stream& s) {
+    FormatBlockWriter(s, kCellFormats).run(2, 1).run(3, 1).run(4, 1).code(code).end();
+    s.number(Cell("A1"), value);
+  };
+}
+
 TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
   const CellCase cases[] = {
       {"label", [](Lotus123Stream& s) { s.label(Cell("A1"), "Total"); }, 0, sheetmill::kCellText,
@@ -88,12 +96,18 @@ TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
       {"packed decimal a double cannot hold",
        [](Lotus123Stream& s) { s.packedNumber(Cell("A1"), (123u << 6) | 0x10 | 2); }, 0,
        sheetmill::kCellNumber, "1.23", {}, 1.23, "1.23", sheetmill::kFormatGeneral, -1},
-      {"fixed with two decimals",
-       [](Lotus123Stream& s) {
-         FormatBlockWriter(s, kCellFormats).run(2, 1).run(3, 1).run(4, 1).code(0x02).end();
-         s.number(Cell("A1"), 2);
-       },
-       0, sheetmill::kCellNumber, "2.00", {}, 2, {}, sheetmill::kFormatFixed, 2},
+      {"fixed with two decimals", Formatted(0x02, 2), 0, sheetmill::kCellNumber, "2.00", {}, 2,
+       {}, sheetmill::kFormatFixed, 2},
+      {"percent with one decimal", Formatted(0x31, 0.125), 0, sheetmill::kCellNumber, "12.5%", {},
+       0.125, {}, sheetmill::kFormatPercent, 1},
+      {"comma with two decimals", Formatted(0x42, 1234.5), 0, sheetmill::kCellNumber,
+       "1,234.50", {}, 1234.5, {}, sheetmill::kFormatComma, 2},
+      {"scientific", Formatted(0x13, 1234.5), 0, sheetmill::kCellNumber, "1.235E+003", {}, 1234.5,
+       {}, sheetmill::kFormatScientific, 3},
+      {"date", Formatted(0x70 | (12 + 99) << 16, 36526), 0, sheetmill::kCellNumber, "01/01/00", {},
+       36526, {}, sheetmill::kFormatDate, -1},
+      {"time", Formatted(0x70 | (12 + 130) << 16, 0.5), 0, sheetmill::kCellNumber, "12:00:00",
+       {}, 0.5, {}, sheetmill::kFormatTime, -1},
       {"formula with a number", [](Lotus123Stream& s) { s.formula(Cell("A1"), 42); }, 0,
        sheetmill::kCellFormula, "42", {}, 42, {}, sheetmill::kFormatGeneral, -1},
       {"formula with a text result",
