@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lotus_common/output_sink.h"
 #include "cell_formats.h"
 #include "currencies.h"
 #include "debug_log.h"
+#include "lotus_common/cell_delivery.h"
+#include "lotus_common/output_sink.h"
 #include "record_window.h"
 #include "segment_list.h"
 #include "sheetmill/commbase.h"
@@ -45,6 +46,7 @@ struct FilterContext {
   const char* targetPath = nullptr;
   int64_t targetLengthAtClose = 0;
   CallLog log;
+  lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
   // --- The writer -------------------------------------------------------------------------
   bool firstChunkConverted = false;  // no later chunk may open the output with a mark
