@@ -1,0 +1,153 @@
+#include "cell_walk.h"
+
+#include <algorithm>
+
+#include "context.h"
+#include "lotus_common/byte_reader.h"
+#include "lotus_common/record_types.h"
+#include "sheetmill/status.h"
+
+namespace tallyleaf {
+
+using sheetmill::kStatusEncrypted;
+using sheetmill::kStatusInvalidLotusFile;
+using sheetmill::kStatusNoMemory;
+using sheetmill::kStatusOk;
+
+namespace {
+
+using namespace lotus::wk1;
+
+bool IsReadableVersion(uint16_t version) {
+  return version == kVersionWks || version == kVersionSymphony || version == kVersionWk1;
+}
+
+int ReadBof(FilterContext& context) {
+  Record& record = context.record;
+  int status = context.reader.next(record);
+  if (status != kStatusOk) return status;
+  if (record.type != kBof || record.length < 2) return kStatusInvalidLotusFile;
+  context.survey.version = lotus::U16At(record.data);
+  return IsReadableVersion(context.survey.version) ? kStatusOk : kStatusInvalidLotusFile;
+}
+
+// A cell that sorts before the one before it opens a run.
+void NoteCell(Survey& survey, const Record& record, CellKey& last) {
+  CellKey key = KeyOf(record);
+  if (survey.runCount == 0 || key < last) {
+    if (survey.runCount == kMostRuns) {
+      survey.inStreamOrder = true;
+    } else {
+      survey.runStart[survey.runCount++] = record.offset;
+    }
+  }
+  last = key;
+}
+
+// A run's place in the merge: the offset of its next cell record, and that cell's address.
+struct Cursor {
+  int64_t at;
+  int64_t end;
+  CellKey key;
+  int run;
+};
+
+// Later runs give way to earlier ones at the same address, so that the order is the file's.
+bool ComesAfter(const Cursor& a, const Cursor& b) {
+  if (a.key < b.key) return false;
+  if (b.key < a.key) return true;
+  return a.run > b.run;
+}
+
+// Moves the cursor to the next cell record at or after `from` within its run; false when the
+// run holds no more.
+bool Advance(RecordReader& reader, Record& record, Cursor& cursor, int64_t from, int& status) {
+  for (int64_t at = from; at < cursor.end;) {
+    status = reader.readAt(at, record);
+    if (status != kStatusOk) return false;
+    if (IsCellRecord(record.type)) {
+      cursor.at = at;
+      cursor.key = KeyOf(record);
+      return true;
+    }
+    at += int64_t(kRecordHeaderSize) + record.length;
+  }
+  return false;
+}
+
+int WalkInStreamOrder(FilterContext& context, CellVisitor& visitor) {
+  Record& record = context.record;
+  context.reader.start(context.source, context.survey.runStart[0]);
+  for (;;) {
+    int status = context.reader.next(record);
+    if (status != kStatusOk || record.type == kEof) return status;
+    if (IsCellRecord(record.type)) {
+      status = visitor.onCell(record);
+      if (status != kStatusOk) return status;
+    }
+  }
+}
+
+int MergeRuns(FilterContext& context, CellVisitor& visitor) {
+  const Survey& survey = context.survey;
+  Record& record = context.record;
+  Cursor cursors[kMostRuns];
+  int heapSize = 0;
+  int status = kStatusOk;
+  for (int run = 0; run < survey.runCount; ++run) {
+    int64_t end = run + 1 < survey.runCount ? survey.runStart[run + 1] : survey.streamEnd;
+    Cursor cursor{0, end, {}, run};
+    if (Advance(context.reader, record, cursor, survey.runStart[run], status)) {
+      cursors[heapSize++] = cursor;
+    }
+    if (status != kStatusOk) return status;
+  }
+  std::make_heap(cursors, cursors + heapSize, ComesAfter);
+  while (heapSize > 0) {
+    std::pop_heap(cursors, cursors + heapSize, ComesAfter);
+    Cursor& cursor = cursors[heapSize - 1];
+    status = context.reader.readAt(cursor.at, record);
+    if (status == kStatusOk) status = visitor.onCell(record);
+    if (status != kStatusOk) return status;
+    int64_t next = cursor.at + int64_t(kRecordHeaderSize) + record.length;
+    if (Advance(context.reader, record, cursor, next, status)) {
+      std::push_heap(cursors, cursors + heapSize, ComesAfter);
+    } else {
+      --heapSize;
+    }
+    if (status != kStatusOk) return status;
+  }
+  return kStatusOk;
+}
+
+}  // namespace
+
+int SurveyRecords(FilterContext& context) {
+  if (!context.reader.allocate()) return kStatusNoMemory;
+  context.reader.start(context.source, 0);
+  int status = ReadBof(context);
+  Survey& survey = context.survey;
+  Record& record = context.record;
+  CellKey last;
+  while (status == kStatusOk) {
+    status = context.reader.next(record);
+    if (status != kStatusOk) break;
+    if (record.type == kEof) {
+      survey.streamEnd = record.offset;
+      return kStatusOk;
+    }
+    if (record.type == kPassword) return kStatusEncrypted;
+    if (record.type == kWindow1 && record.length > 4) survey.globalFormat = record.data[4];
+    if (IsCellRecord(record.type)) NoteCell(survey, record, last);
+  }
+  return status;
+}
+
+int WalkCells(FilterContext& context, CellVisitor& visitor) {
+  const Survey& survey = context.survey;
+  if (survey.runCount == 0) return kStatusOk;
+  if (survey.runCount == 1 || survey.inStreamOrder) return WalkInStreamOrder(context, visitor);
+  return MergeRuns(context, visitor);
+}
+
+}  // namespace tallyleaf

@@ -1,0 +1,227 @@
+// The five exports of the filter. Each call is one job: it prepares its own context, opens the
+// source (and the target), reads the document, writes, and releases everything on one path
+// whatever the outcome; the first failure decides the status.
+
+#include <cstring>
+
+#include "cell_walk.h"
+#include "context.h"
+#include "layout.h"
+#include "properties.h"
+#include "sheetmill/filter_exports.h"
+#include "sheetmill/status.h"
+#include "text_output.h"
+
+SHEETMILL_DECLARE_FILTER_EXPORTS
+
+namespace tallyleaf {
+namespace {
+
+using sheetmill::kStatusOk;
+using sheetmill::kStatusOtherError;
+using sheetmill::kStatusOutputBudgetReached;
+using sheetmill::kStatusSourceCantOpen;
+using sheetmill::kStatusTargetCantCreate;
+
+constexpr int kMostPages = 256;
+constexpr int kPageCount = 1;  // these files hold one sheet
+
+// What distinguishes the four text exports.
+struct TextCall {
+  const char* sourcePath;
+  const char* targetPath;  // null for the stream variants
+  int stream;
+  int* page;  // null for the whole-document variants
+};
+
+struct CallLines {
+  const char* start;
+  const char* success;
+};
+constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
+                               "\nGETTEXT() operate successful!"};
+constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
+                               "\nGETPAGETEXT() operate successful!"};
+constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
+                                   "\nGETPROPERTY() operate successful!"};
+
+void Remember(FilterContext& context, const ExtractOptions* options, const LocaleInfo* locale,
+              ErrorCallback callback) {
+  context.options = options;
+  context.flags = options->flags;
+  context.localeCode = locale->localeCode;
+  context.callback = callback;
+}
+
+void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
+  char logPath[kLogPathSize] = {};
+  LogMakePath(documentPath, "wk1", logPath);
+  context.log.flags = context.flags;
+  context.log.log = LogOpen(context.flags, logPath);
+  context.log.line(lines.start);
+}
+
+int OpenSource(FilterContext& context, const char* path) {
+  context.source = FileOpen(path, "rb");
+  if (!context.source) return kStatusSourceCantOpen;
+  context.log.line("\nopened Appfile!");
+  return kStatusOk;
+}
+
+int OpenTarget(FilterContext& context, const char* path) {
+  context.targetPath = path;
+  context.target = FileOpen(path, "wb");
+  if (!context.target) return kStatusTargetCantCreate;
+  context.sink.toFile(context.target);
+  context.log.line("\nopened Txtfile!");
+  return kStatusOk;
+}
+
+// Frees the window and the writer and closes the target; an empty target is removed.
+int ReleaseContext(FilterContext& context) {
+  int status = kStatusOk;
+  context.reader.release();
+  if (context.target) {
+    context.targetLengthAtClose = FileLength(context.target);
+    if (FileClose(context.target) != 0) {
+      status = kStatusOtherError;
+      context.log.line("\ncan't close Txtfile!");
+    } else {
+      context.log.line("\nclosed Txtfile!");
+    }
+    context.target = nullptr;
+    if (context.targetLengthAtClose == 0) FileDelete(context.targetPath);
+  }
+  CloseWriter(context);
+  return status;
+}
+
+int CloseSource(FilterContext& context) {
+  if (!context.source) return kStatusOk;
+  int closed = FileClose(context.source);
+  context.source = nullptr;
+  context.log.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
+  return closed == 0 ? kStatusOk : kStatusOtherError;
+}
+
+// The end of every call: release, close, drop a target that holds nothing worth keeping.
+int FinishCall(FilterContext& context, int status, const CallLines& lines) {
+  // Text gathered but not yet written counts like any write: its failure is the call's.
+  int flushed = context.sink.flush();
+  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
+    status = flushed;
+  }
+  int released = ReleaseContext(context);
+  int closed = CloseSource(context);
+  if (status == kStatusOk) status = released != kStatusOk ? released : closed;
+  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && context.written;
+  if (context.targetPath && !keep && context.targetLengthAtClose != 0) {
+    FileDelete(context.targetPath);
+  }
+  if (status == kStatusOk) context.log.line(lines.success);
+  LogClose(context.log.flags, context.log.log);
+  context.log.log = nullptr;
+  return status;
+}
+
+// The whole stream is checked before anything is written, so that a damaged or protected file
+// never leaves part of its text behind.
+int WriteDocument(FilterContext& context, const char* targetPath) {
+  int status = SurveyRecords(context);
+  if (status == kStatusOk && targetPath) status = OpenTarget(context, targetPath);
+  return status == kStatusOk ? WriteSheet(context) : status;
+}
+
+// Counts the pages, or writes the wanted one; the target is created only for a page that exists.
+int ExtractPage(FilterContext& context, const TextCall& call) {
+  int status = CheckBof(context);
+  if (status != kStatusOk) return status;
+  if (*call.page == 0) {
+    *call.page = kPageCount;
+    return kStatusOk;
+  }
+  if (*call.page > kPageCount) return kStatusOtherError;
+  return WriteDocument(context, call.targetPath);
+}
+
+int ExtractText(FilterContext& context, const TextCall& call) {
+  int status = OpenSource(context, call.sourcePath);
+  if (status != kStatusOk) return status;
+  return call.page ? ExtractPage(context, call) : WriteDocument(context, call.targetPath);
+}
+
+int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
+                ErrorCallback callback) {
+  if (!call.sourcePath || !options || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, callback);
+  context.stream = call.stream;
+  context.streaming = call.targetPath == nullptr;
+  const CallLines& lines = call.page ? kPageLines : kTextLines;
+  int status = OpenWriter(context);
+  if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
+    status = kStatusOtherError;
+  }
+  OpenLog(context, call.targetPath ? call.targetPath : call.sourcePath, lines);
+  if (status == kStatusOk) status = ExtractText(context, call);
+  return FinishCall(context, status, lines);
+}
+
+int RunPropertyCall(const char* sourcePath, const ExtractOptions* options,
+                    DocProperties* properties, const LocaleInfo* locale) {
+  if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, nullptr);
+  std::memset(properties, 0, sizeof *properties);
+  int status = OpenWriter(context);
+  context.converter.skipByteOrderMark();
+  OpenLog(context, sourcePath, kPropertyLines);
+  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  if (status == kStatusOk) status = ReadProperties(context, *properties);
+  return FinishCall(context, status, kPropertyLines);
+}
+
+}  // namespace
+}  // namespace tallyleaf
+
+using tallyleaf::TextCall;
+
+extern "C" {
+
+int GetTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                           const ExtractOptions* options, const LocaleInfo* locale,
+                           ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, targetPath, 0, nullptr}, options, locale,
+                                callback);
+}
+
+int GetPageTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                               const ExtractOptions* options, int* page, const LocaleInfo* locale,
+                               ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  if (!page) return sheetmill::kStatusOtherError;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, targetPath, 0, page}, options, locale,
+                                callback);
+}
+
+int GetTextStreamWithErrCallback(const char* sourcePath, int stream, const ExtractOptions* options,
+                                 const LocaleInfo* locale, ErrorCallback callback) {
+  return tallyleaf::RunTextCall(TextCall{sourcePath, nullptr, stream, nullptr}, options, locale,
+                                callback);
+}
+
+int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
+                                     const ExtractOptions* options, int* page,
+                                     const LocaleInfo* locale, ErrorCallback callback) {
+  if (!page) return sheetmill::kStatusOtherError;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, nullptr, stream, page}, options, locale,
+                                callback);
+}
+
+int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
+                const LocaleInfo* locale) {
+  return tallyleaf::RunPropertyCall(sourcePath, options, properties, locale);
+}
+
+}  // extern "C"
