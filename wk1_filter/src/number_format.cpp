@@ -88,11 +88,16 @@ void DisplaySpecial(NumberDisplay& out, const ExactNumber& x, int special) {
 
 // A plain number ("-12.5") stands unquoted; anything else is written like text.
 bool IsPlainNumber(const lotus::NumberText& text) {
+  bool digits = false;
   for (size_t i = 0; i < text.length; ++i) {
     char c = text.text[i];
-    if (!(c >= '0' && c <= '9') && c != '.' && c != '-') return false;
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c != '.' && c != '-') {
+      return false;
+    }
   }
-  return text.length > 0;
+  return digits;
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ namespace {
 
 constexpr size_t kConvertedSize = lotus::LatinConverter::RoomFor(kPieceSize);
 constexpr int kLineBreaksPerPiece = int(kPieceSize / 2);
+// What the LICS table gives for a character ISO-8859-1 lacks; written as '?', as the converter
+// writes any character its target lacks.
+constexpr uint8_t kNoLatinCharacter = 0x80;
 
 bool Quoting(const FilterContext& context) {
   return !context.hasFlag(sheetmill::kFlagUnquoted);
@@ -47,7 +50,8 @@ size_t DecodeLics(const uint8_t* text, size_t length, uint8_t* out, bool quoting
     } else if (byte == '"' && quoting) {
       out[n++] = '\\', out[n++] = '"';
     } else if (byte >= 0x20 || byte == '\t') {
-      out[n++] = lotus::kLicsToLatin[byte];
+      uint8_t latin = lotus::kLicsToLatin[byte];
+      out[n++] = latin == kNoLatinCharacter ? '?' : latin;
     }
   }
   return n;
