@@ -72,7 +72,7 @@ void AppendGeneral(NumberText& out, const ExactNumber& x, const NumberStyle& sty
   long double magnitude = std::fabs(x.approximate());
   if (magnitude == 0) return out.append("0", 1);
   int exponent = int(std::floor(std::log10(magnitude)));
-  if (exponent < -5 || exponent >= style.generalDigits) {
+  if (exponent < -4 || exponent >= style.generalDigits) {
     AppendScientific(out, x, style.generalDigits - 1, style.exponentDigits);
     const char* e = std::strchr(out.text, 'E');
     return TrimDecimals(out, size_t(e - out.text));

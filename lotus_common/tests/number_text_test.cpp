@@ -44,6 +44,7 @@ TEST(NumberText, EveryKindRoundsHalvesAwayFromZero) {
       {1e15, NumberKind::kGeneral, 0, "1E+15"},
       {0.0000012, NumberKind::kGeneral, 0, "1.2E-06"},
       {0.00012, NumberKind::kGeneral, 0, "0.00012"},
+      {-0.0000848539419415484, NumberKind::kGeneral, 0, "-8.48539419415484E-05"},
       {0, NumberKind::kGeneral, 0, "0"},
   };
   for (const Case& c : cases) {
