@@ -1,8 +1,10 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cell_walk.h"
+#include "formula_text.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/status.h"
@@ -20,6 +22,8 @@ using namespace lotus::wk1;
 
 constexpr size_t kCellTextOffset = 5;
 constexpr size_t kValueOffset = 5;
+constexpr size_t kCodeLengthOffset = 13;
+constexpr size_t kCodeOffset = 15;
 
 #define RETURN_IF_FAILED(expression)          \
   do {                                        \
@@ -73,6 +77,20 @@ bool ViewResult(const Record& record, uint8_t globalFormat, CellView& view) {
   return false;
 }
 
+// A formula in a cell formatted as text shows the formula itself.
+bool ViewFormulaText(const Record& record, CellView& view) {
+  size_t codeLength = lotus::U16At(record.data + kCodeLengthOffset);
+  if (record.kept < kCodeOffset) return false;
+  codeLength = std::min(codeLength, record.kept - kCodeOffset);
+  NumberDisplay& shown = view.shown;
+  if (!WriteFormulaText(record.data + kCodeOffset, codeLength, view.key.row, view.key.column,
+                        shown.text)) {
+    return false;
+  }
+  view.showsFormula = true;
+  return true;
+}
+
 // Before a cell: the heading with the first piece of output, line breaks to its row and
 // separators to its column.
 int PositionCell(FilterContext& context, int row, int column) {
@@ -96,6 +114,10 @@ int PositionCell(FilterContext& context, int row, int column) {
 
 int WriteValue(FilterContext& context, const CellView& view) {
   if (view.text) return WriteLicsText(context, view.text, view.textLength);
+  if (view.showsFormula) {
+    const lotus::NumberText& formula = view.shown.text;
+    return WriteLicsText(context, reinterpret_cast<const uint8_t*>(formula.text), formula.length);
+  }
   switch (view.kind) {
     case CellKind::kError:
       return WriteNumberText(context, "ERR", 3, true);
@@ -141,6 +163,7 @@ bool ViewCell(const Record& record, uint8_t globalFormat, CellView& view) {
       return ViewResult(record, globalFormat, view);
     case kFormula:
       view.kind = CellKind::kFormula;
+      if (IsTextFormat(format, globalFormat) && ViewFormulaText(record, view)) return true;
       return ViewResult(record, globalFormat, view);
     case kLabel:
       view.kind = CellKind::kText;

@@ -22,6 +22,7 @@ struct CellView {
   size_t textLength = 0;
   NumberDisplay shown;              // a number's displayed text
   bool formulaWithText = false;     // a formula whose text result follows in its own record
+  bool showsFormula = false;        // shown: the formula itself, in LICS (formatted as text)
 };
 
 // Reads the cell record; false for a cell that shows nothing (a hidden number, a formula whose

@@ -123,6 +123,11 @@ void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat,
   out.quoted = !out.hidden && !IsPlainNumber(out.text);
 }
 
+bool IsTextFormat(uint8_t format, uint8_t globalFormat) {
+  if ((format & 0x7F) == kDefaultFormat) format = globalFormat;
+  return (format & 0x7F) == kTextFormat;
+}
+
 FormulaResult ClassifyResult(double value) {
   if (std::isnan(value)) return FormulaResult::kString;
   if (std::isinf(value)) return value > 0 ? FormulaResult::kError : FormulaResult::kNotAvailable;

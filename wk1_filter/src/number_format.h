@@ -14,6 +14,7 @@ namespace tallyleaf {
 // The format of a cell that takes the file's default, and the default when a file names none.
 inline constexpr uint8_t kDefaultFormat = 0x7F;
 inline constexpr uint8_t kGeneralFormat = 0x71;
+inline constexpr uint8_t kTextFormat = 0x75;
 inline constexpr uint8_t kHiddenFormat = 0x76;
 
 struct NumberDisplay {
@@ -25,6 +26,9 @@ struct NumberDisplay {
 // `globalFormat` stands in for a cell whose format is the default.
 void DisplayNumber(const lotus::ExactNumber& x, uint8_t format, uint8_t globalFormat,
                    NumberDisplay& out);
+
+// Whether the cell's format (the file's default standing in) shows formulas as their text.
+bool IsTextFormat(uint8_t format, uint8_t globalFormat);
 
 // What a formula's stored result is: a number, or one of the marks these files keep in its
 // place (infinities for ERR and NA, a NaN for "the string follows").

@@ -10,9 +10,9 @@
 
 namespace tallyleaf {
 
-// The bytes of a record kept for its reader: a formula's 15 leading bytes and a label of 240
-// characters fit many times over; what lies beyond is skipped.
-inline constexpr size_t kMaxRecordData = 1024;
+// The bytes of a record kept for its reader: a formula's 15 leading bytes and its code of up
+// to 2048 bytes, or a label of 240 characters; what lies beyond is skipped.
+inline constexpr size_t kMaxRecordData = 2080;
 inline constexpr size_t kWindowSize = 65536;
 inline constexpr size_t kRecordHeaderSize = 4;
 

@@ -203,5 +203,71 @@ TEST(Properties, TheseFormatsKeepNone) {
             sheetmill::kStatusInvalidLotusFile);
 }
 
+// Compiled formula code, as 1-2-3 writes it.
+struct Code {
+  fixtures::ByteWriter bytes;
+  Code& op(uint8_t code) {
+    bytes.u8(code);
+    return *this;
+  }
+  // A relative reference: offsets from the formula's own cell, in 14 bits with bit 15 set.
+  Code& relative(int columns, int rows) {
+    bytes.u8(1).u16(uint16_t(0x8000 | (columns & 0x3FFF))).u16(uint16_t(0x8000 | (rows & 0x3FFF)));
+    return *this;
+  }
+  Code& absolute(uint16_t column, uint16_t row) {
+    bytes.u8(1).u16(column).u16(row);
+    return *this;
+  }
+  // From a relative corner to an absolute one.
+  Code& range(int columns, int rows, uint16_t c2, uint16_t r2) {
+    bytes.u8(2).u16(uint16_t(0x8000 | (columns & 0x3FFF))).u16(uint16_t(0x8000 | (rows & 0x3FFF)));
+    bytes.u16(c2).u16(r2);
+    return *this;
+  }
+  Code& number(double value) {
+    bytes.u8(0).f64(value);
+    return *this;
+  }
+  Code& integer(int16_t value) {
+    bytes.u8(5).u16(uint16_t(value));
+    return *this;
+  }
+  Code& string(std::string_view text) {
+    bytes.u8(6).textz(text);
+    return *this;
+  }
+  Bytes done() { return bytes.u8(3).data(); }
+};
+
+TEST(FormulaText, CellsFormattedAsTextShowTheirFormulas) {
+  constexpr uint8_t kText = 0x75;
+  struct Case {
+    Bytes code;
+    const char* shown;
+  } cases[] = {
+      // A5: +A3-A4, the example of the format's own reference.
+      {Code().relative(0, -2).relative(0, -1).op(0x0A).done(), "\"+A3-A4\""},
+      {Code().range(0, -4, 0, 2).op(0x50).op(1).absolute(1, 0).op(0x0B).done(),
+       "\"@SUM(A1..$A$3)*$B$1\""},
+      {Code().integer(2).number(0.5).op(0x09).op(0x04).op(0x08).done(), "\"-(2+0.5)\""},
+      {Code().string("a\"b").string("c").op(0x18).done(), "\"\\\"a\\\"b\\\"&\\\"c\\\"\""},
+      {Code().op(0x26).op(0x35).op(0x2A).done(), "\"@ATAN2(@PI,@RAND)\""},
+      {Code().relative(1, 0).integer(0).op(0x13).relative(2, 0).integer(1).op(0x3B).done(),
+       "\"@IF(B5>0,C5,1)\""},
+      // Code that cannot be read back shows the stored value.
+      {Code().op(0x09).done(), "7"},
+      {Code().op(0x07).done(), "7"},
+      {Code().integer(1).integer(2).done(), "7"},
+      {Code().op(0x50).op(3).done(), "7"},
+      {Bytes{0x01, 0x00}, "7"},
+  };
+  for (Case& c : cases) {
+    Bytes document = Wk1Stream().bof().formulaCode(Cell("A5"), 7, c.code, kText).eof().bytes();
+    std::string text = Text(document);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tallyleaf_test

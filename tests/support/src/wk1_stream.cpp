@@ -78,6 +78,14 @@ Wk1Stream& Wk1Stream::formula(CellAddress cell, double cachedValue, uint8_t form
   return *this;
 }
 
+Wk1Stream& Wk1Stream::formulaCode(CellAddress cell, double cachedValue, const Bytes& code,
+                                  uint8_t format) {
+  ByteWriter body = CellBody(cell, format);
+  body.f64(cachedValue).u16(static_cast<uint16_t>(code.size())).bytes(code);
+  record(kFormula, body.data());
+  return *this;
+}
+
 Wk1Stream& Wk1Stream::formulaString(CellAddress cell, std::string_view text) {
   record(kString, CellBody(cell, 0x71).textz(text).data());
   return *this;

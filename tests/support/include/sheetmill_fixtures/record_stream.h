@@ -107,6 +107,9 @@ class Wk1Stream : public RecordStream {
                    uint8_t format = kDefaultFormat);
   // A formula ("push constant, return") with its stored result.
   Wk1Stream& formula(CellAddress cell, double cachedValue, uint8_t format = kDefaultFormat);
+  // A formula with the compiled code given (reverse Polish, ending with the return code 3).
+  Wk1Stream& formulaCode(CellAddress cell, double cachedValue, const Bytes& code,
+                         uint8_t format = kDefaultFormat);
   // The text result of the formula before it (type 0x33).
   Wk1Stream& formulaString(CellAddress cell, std::string_view text);
   Wk1Stream& password();
