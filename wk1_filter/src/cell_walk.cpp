@@ -1,6 +1,7 @@
 #include "cell_walk.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "context.h"
 #include "lotus_common/byte_reader.h"
@@ -44,13 +45,64 @@ void NoteCell(Survey& survey, const Record& record, CellKey& last) {
   last = key;
 }
 
+// The runs share one block for their windows on the file, so that a walk that jumps between
+// a few hundred columns reads each stretch of the file once.
+constexpr size_t kRunWindowsSize = 1 << 20;
+
+// A run's view of the file: `size` bytes of the shared block, holding the file from `start`.
+struct RunWindow {
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  int64_t start = 0;
+  size_t filled = 0;
+
+  bool holds(int64_t offset, size_t count) const {
+    return offset >= start && offset + int64_t(count) <= start + int64_t(filled);
+  }
+};
+
 // A run's place in the merge: the offset of its next cell record, and that cell's address.
 struct Cursor {
   int64_t at;
   int64_t end;
   CellKey key;
   int run;
+  RunWindow window;
 };
+
+bool Refill(CbFile* file, RunWindow& window, int64_t offset) {
+  window.start = offset;
+  window.filled = 0;
+  if (FileSeek(file, offset, 0) != 0) return false;
+  window.filled = FileRead(window.bytes, 1, window.size, file);
+  return true;
+}
+
+// The record at `offset` through the run's window; records larger than the window are read
+// directly.
+int ReadInRun(FilterContext& context, RunWindow& window, int64_t offset, Record& record) {
+  if (!window.holds(offset, kRecordHeaderSize) && !Refill(context.source, window, offset)) {
+    return kStatusInvalidLotusFile;
+  }
+  if (!window.holds(offset, kRecordHeaderSize)) return context.reader.readAt(offset, record);
+  const uint8_t* header = window.bytes + (offset - window.start);
+  size_t length = lotus::U16At(header + 2);
+  size_t kept = std::min(length, kMaxRecordData);
+  if (!window.holds(offset, kRecordHeaderSize + kept)) {
+    if (!Refill(context.source, window, offset)) return kStatusInvalidLotusFile;
+    if (!window.holds(offset, kRecordHeaderSize + kept)) {
+      return context.reader.readAt(offset, record);
+    }
+    header = window.bytes;
+  }
+  record.offset = offset;
+  record.type = lotus::U16At(header);
+  record.length = uint16_t(length);
+  record.kept = kept;
+  std::memcpy(record.data, header + kRecordHeaderSize, kept);
+  std::memset(record.data + kept, 0, 16);
+  return kStatusOk;
+}
 
 // Later runs give way to earlier ones at the same address, so that the order is the file's.
 bool ComesAfter(const Cursor& a, const Cursor& b) {
@@ -61,9 +113,9 @@ bool ComesAfter(const Cursor& a, const Cursor& b) {
 
 // Moves the cursor to the next cell record at or after `from` within its run; false when the
 // run holds no more.
-bool Advance(RecordReader& reader, Record& record, Cursor& cursor, int64_t from, int& status) {
+bool Advance(FilterContext& context, Record& record, Cursor& cursor, int64_t from, int& status) {
   for (int64_t at = from; at < cursor.end;) {
-    status = reader.readAt(at, record);
+    status = ReadInRun(context, cursor.window, at, record);
     if (status != kStatusOk) return false;
     if (IsCellRecord(record.type)) {
       cursor.at = at;
@@ -88,16 +140,18 @@ int WalkInStreamOrder(FilterContext& context, CellVisitor& visitor) {
   }
 }
 
-int MergeRuns(FilterContext& context, CellVisitor& visitor) {
+// Pops the cell that comes first, hands it on and moves its run on to its next cell.
+int MergeRuns(FilterContext& context, CellVisitor& visitor, uint8_t* windows) {
   const Survey& survey = context.survey;
   Record& record = context.record;
   Cursor cursors[kMostRuns];
+  size_t windowSize = kRunWindowsSize / size_t(survey.runCount);
   int heapSize = 0;
   int status = kStatusOk;
   for (int run = 0; run < survey.runCount; ++run) {
     int64_t end = run + 1 < survey.runCount ? survey.runStart[run + 1] : survey.streamEnd;
-    Cursor cursor{0, end, {}, run};
-    if (Advance(context.reader, record, cursor, survey.runStart[run], status)) {
+    Cursor cursor{0, end, {}, run, RunWindow{windows + size_t(run) * windowSize, windowSize}};
+    if (Advance(context, record, cursor, survey.runStart[run], status)) {
       cursors[heapSize++] = cursor;
     }
     if (status != kStatusOk) return status;
@@ -106,11 +160,11 @@ int MergeRuns(FilterContext& context, CellVisitor& visitor) {
   while (heapSize > 0) {
     std::pop_heap(cursors, cursors + heapSize, ComesAfter);
     Cursor& cursor = cursors[heapSize - 1];
-    status = context.reader.readAt(cursor.at, record);
+    status = ReadInRun(context, cursor.window, cursor.at, record);
     if (status == kStatusOk) status = visitor.onCell(record);
     if (status != kStatusOk) return status;
     int64_t next = cursor.at + int64_t(kRecordHeaderSize) + record.length;
-    if (Advance(context.reader, record, cursor, next, status)) {
+    if (Advance(context, record, cursor, next, status)) {
       std::push_heap(cursors, cursors + heapSize, ComesAfter);
     } else {
       --heapSize;
@@ -147,7 +201,11 @@ int WalkCells(FilterContext& context, CellVisitor& visitor) {
   const Survey& survey = context.survey;
   if (survey.runCount == 0) return kStatusOk;
   if (survey.runCount == 1 || survey.inStreamOrder) return WalkInStreamOrder(context, visitor);
-  return MergeRuns(context, visitor);
+  auto* windows = static_cast<uint8_t*>(MemAlloc(kRunWindowsSize));
+  if (!windows) return kStatusNoMemory;
+  int status = MergeRuns(context, visitor, windows);
+  MemFree(windows);
+  return status;
 }
 
 }  // namespace tallyleaf

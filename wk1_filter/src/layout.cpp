@@ -152,7 +152,7 @@ class SheetWriter : public CellVisitor {
 }  // namespace
 
 bool ViewCell(const Record& record, uint8_t globalFormat, CellView& view) {
-  view = CellView{};
+  view.reset();
   view.key = KeyOf(record);
   uint8_t format = record.data[0];
   switch (record.type) {

@@ -23,6 +23,17 @@ struct CellView {
   NumberDisplay shown;              // a number's displayed text
   bool formulaWithText = false;     // a formula whose text result follows in its own record
   bool showsFormula = false;        // shown: the formula itself, in LICS (formatted as text)
+
+  // Empties the view for the next cell without clearing its text buffer.
+  void reset() {
+    kind = CellKind::kNumber;
+    number = 0;
+    text = nullptr;
+    textLength = 0;
+    shown.text.clear();
+    shown.quoted = shown.hidden = false;
+    formulaWithText = showsFormula = false;
+  }
 };
 
 // Reads the cell record; false for a cell that shows nothing (a hidden number, a formula whose

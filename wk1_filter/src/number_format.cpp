@@ -104,7 +104,8 @@ bool IsPlainNumber(const lotus::NumberText& text) {
 
 void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat,
                    NumberDisplay& out) {
-  out = NumberDisplay{};
+  out.text.clear();
+  out.quoted = out.hidden = false;
   format &= 0x7F;
   if (format == kDefaultFormat) format = globalFormat & 0x7F;
   if (format == kDefaultFormat) format = kGeneralFormat;

@@ -99,6 +99,9 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
   Bytes document = Sheet();
   fixtures::FailEachAllocation([&] { return runner.text(document).status; }, "text", 3);
   fixtures::FailEachAllocation([&] { return runner.stream(document).status; }, "stream", 3);
+  Bytes byColumns =
+      Wk1Stream().bof().integer(Cell("A1"), 1).integer(Cell("A2"), 2).integer(Cell("B1"), 3).eof().bytes();
+  fixtures::FailEachAllocation([&] { return runner.text(byColumns).status; }, "by columns", 4);
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ namespace lotus {
 inline constexpr size_t kNumberTextSize = 352;  // a double's 309 whole digits, 15 decimals, marks
 
 struct NumberText {
-  char text[kNumberTextSize] = {};
+  // Only what `length` covers and the NUL after it count; the rest is left as it is, as texts
+  // are made by the million.
+  NumberText() { text[0] = '\0'; }
+  char text[kNumberTextSize];
   size_t length = 0;
 
   void append(const char* piece, size_t size);
