@@ -1,6 +1,7 @@
 // The exports of the WKS/WK1 filter on arbitrary documents. The first eight bytes of an input
 // choose the options (flags, locale, page, output budget, separator); the rest is the document.
-// Each input runs the whole-document text, the page count, one page and the properties.
+// Each input runs the whole-document text, the page count, one page, the cell walk and the
+// properties.
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,6 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(GetPageTextWithErrCallback(source, target, &options, &page, &locale, nullptr));
   // A page call leaves the page number as it was, unless it only counted.
   if (wantedPage != 0 && page != wantedPage) std::abort();
+  // The cell walk, reading every byte of every text it hands out.
+  CellCallback touch = [](const CellEvent* event, void*) {
+    volatile char sink = 0;
+    for (size_t i = 0; event->text && i < event->textLength; ++i)
+      sink = sink ^ event->text[i];
+    for (size_t i = 0; event->shown && i < event->shownLength; ++i)
+      sink = sink ^ event->shown[i];
+    return 0;
+  };
+  Check(GetCells(source, &options, wantedPage % 3, &locale, touch, nullptr));
   static DocProperties properties;
   Check(GetProperty(source, &options, &properties, &locale));
   for (const auto& slot : sheetmill::kDocPropertySlots) {

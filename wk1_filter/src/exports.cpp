@@ -1,9 +1,10 @@
-// The five exports of the filter. Each call is one job: it prepares its own context, opens the
+// The exports of the filter: the five text and property exports and the cell export. Each call is one job: it prepares its own context, opens the
 // source (and the target), reads the document, writes, and releases everything on one path
 // whatever the outcome; the first failure decides the status.
 
 #include <cstring>
 
+#include "cell_events.h"
 #include "cell_walk.h"
 #include "context.h"
 #include "layout.h"
@@ -42,6 +43,8 @@ constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!
                                "\nGETTEXT() operate successful!"};
 constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
                                "\nGETPAGETEXT() operate successful!"};
+constexpr CallLines kCellLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
+                               "\nGETCELLS() operate successful!"};
 constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
                                    "\nGETPROPERTY() operate successful!"};
 
@@ -181,6 +184,20 @@ int RunPropertyCall(const char* sourcePath, const ExtractOptions* options,
   return FinishCall(context, status, kPropertyLines);
 }
 
+// Page 0 is the whole document, page 1 its one sheet; beyond it, as for the page text.
+int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
+                const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, nullptr);
+  OpenLog(context, sourcePath, kCellLines);
+  int status = page < 0 || page > kPageCount ? kStatusOtherError : kStatusOk;
+  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  if (status == kStatusOk) status = SurveyRecords(context);
+  if (status == kStatusOk) status = DeliverCells(context, callback, callbackContext);
+  return FinishCall(context, status, kCellLines);
+}
+
 }  // namespace
 }  // namespace tallyleaf
 
@@ -222,6 +239,11 @@ int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
 int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
                 const LocaleInfo* locale) {
   return tallyleaf::RunPropertyCall(sourcePath, options, properties, locale);
+}
+
+int GetCells(const char* sourcePath, const ExtractOptions* options, int page,
+             const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  return tallyleaf::RunCellCall(sourcePath, options, page, locale, callback, callbackContext);
 }
 
 }  // extern "C"

@@ -55,7 +55,7 @@ void ViewText(const Record& record, size_t offset, CellView& view) {
 bool ViewNumber(double value, uint8_t format, uint8_t globalFormat, CellView& view) {
   view.number = value;
   DisplayNumber(lotus::ExactNumber(value), format, globalFormat, view.shown);
-  return !view.shown.hidden;
+  return true;
 }
 
 // A number or formula result: the number, or the mark kept in its place.
@@ -135,7 +135,9 @@ class SheetWriter : public CellVisitor {
 
   int onCell(const Record& record) override {
     CellView view;
-    if (!ViewCell(record, context_.survey.globalFormat, view)) return kStatusOk;
+    if (!ViewCell(record, context_.survey.globalFormat, view) || view.shown.hidden) {
+      return kStatusOk;
+    }
     // A cell stored twice (a formula and its text result both holding a value) shows once.
     if (view.key.row == context_.lastRow && view.key.column == context_.lastColumn) {
       return kStatusOk;
@@ -155,6 +157,7 @@ bool ViewCell(const Record& record, uint8_t globalFormat, CellView& view) {
   view.reset();
   view.key = KeyOf(record);
   uint8_t format = record.data[0];
+  view.format = format;
   switch (record.type) {
     case kInteger:
       return ViewNumber(int16_t(lotus::U16At(record.data + kValueOffset)), format, globalFormat,
@@ -167,7 +170,7 @@ bool ViewCell(const Record& record, uint8_t globalFormat, CellView& view) {
       return ViewResult(record, globalFormat, view);
     case kLabel:
       view.kind = CellKind::kText;
-      if (IsHidden(format, globalFormat)) return false;
+      view.shown.hidden = IsHidden(format, globalFormat);
       ViewText(record, kCellTextOffset, view);
       if (view.textLength > 0 && IsLabelPrefix(view.text[0])) ++view.text, --view.textLength;
       return true;

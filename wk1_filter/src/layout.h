@@ -16,6 +16,7 @@ enum class CellKind { kNumber, kText, kFormula, kError, kNotAvailable };
 // What a cell record holds and shows.
 struct CellView {
   CellKey key;
+  uint8_t format = 0;               // the cell's format byte, as stored
   CellKind kind = CellKind::kNumber;
   double number = 0;                // the stored number, unless the cell holds text
   const uint8_t* text = nullptr;    // the stored LICS text (without a label's prefix)
@@ -36,8 +37,8 @@ struct CellView {
   }
 };
 
-// Reads the cell record; false for a cell that shows nothing (a hidden number, a formula whose
-// text comes in the next record).
+// Reads the cell record; false for a record that holds no value of its own (a formula whose
+// text result comes in the next record). A hidden cell holds its value and shows nothing.
 bool ViewCell(const Record& record, uint8_t globalFormat, CellView& view);
 
 // Walks the cells and writes the sheet. 0, or the status of the first write that failed.

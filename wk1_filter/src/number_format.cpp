@@ -6,6 +6,7 @@
 
 #include "date_format.h"
 #include "lotus_common/byte_reader.h"
+#include "sheetmill/cells.h"
 
 namespace tallyleaf {
 namespace {
@@ -122,6 +123,27 @@ void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat,
     Render(out, x, kKinds[kind], digits);
   }
   out.quoted = !out.hidden && !IsPlainNumber(out.text);
+}
+
+int32_t FormatKindOf(uint8_t format, uint8_t globalFormat, int32_t& decimals) {
+  format &= 0x7F;
+  if (format == kDefaultFormat) format = globalFormat & 0x7F;
+  if (format == kDefaultFormat) format = kGeneralFormat;
+  int kind = format >> 4, digits = format & 15;
+  decimals = kind < 5 ? digits : -1;
+  constexpr int32_t kPlainKinds[7] = {sheetmill::kFormatFixed,   sheetmill::kFormatScientific,
+                                      sheetmill::kFormatCurrency, sheetmill::kFormatPercent,
+                                      sheetmill::kFormatComma,   sheetmill::kFormatOther,
+                                      sheetmill::kFormatOther};
+  if (kind != kSpecialKind) return kPlainKinds[kind];
+  switch (kSpecialKinds[digits]) {
+    case Special::kBar: return sheetmill::kFormatBar;
+    case Special::kDate: return sheetmill::kFormatDate;
+    case Special::kTime: return sheetmill::kFormatTime;
+    case Special::kText: return sheetmill::kFormatText;
+    case Special::kHidden: return sheetmill::kFormatHidden;
+    default: return sheetmill::kFormatGeneral;
+  }
 }
 
 bool IsTextFormat(uint8_t format, uint8_t globalFormat) {

@@ -27,6 +27,10 @@ struct NumberDisplay {
 void DisplayNumber(const lotus::ExactNumber& x, uint8_t format, uint8_t globalFormat,
                    NumberDisplay& out);
 
+// The kind of the cell's format (the file's default standing in) as the cell export names it
+// (sheetmill::kFormat...), and its decimals, or -1 for kinds without them.
+int32_t FormatKindOf(uint8_t format, uint8_t globalFormat, int32_t& decimals);
+
 // Whether the cell's format (the file's default standing in) shows formulas as their text.
 bool IsTextFormat(uint8_t format, uint8_t globalFormat);
 
