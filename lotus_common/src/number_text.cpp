@@ -69,10 +69,9 @@ void TrimDecimals(NumberText& out, size_t end) {
 // floor(log10(magnitude)) for the magnitudes the general form writes without an exponent,
 // found by comparison; others by the logarithm.
 int DecimalExponent(long double magnitude) {
-  static constexpr long double kPowers[] = {1e-4L, 1e-3L, 1e-2L, 1e-1L, 1e0L,  1e1L,
-                                            1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                                            1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                            1e14L, 1e15L};
+  static constexpr long double kPowers[] = {1e-4L, 1e-3L, 1e-2L, 1e-1L, 1e0L,  1e1L, 1e2L,
+                                            1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
   constexpr int kFirst = -4, kCount = int(sizeof kPowers / sizeof kPowers[0]);
   if (magnitude < kPowers[0] || magnitude >= kPowers[kCount - 1]) {
     return int(std::floor(std::log10(magnitude)));

@@ -18,8 +18,8 @@ ExtractOptions OptionsFor(const char* encoding) {
 std::string Convert(lotus::LatinConverter& converter, const std::string& latin) {
   uint8_t out[lotus::LatinConverter::RoomFor(64)];
   size_t written = 0;
-  int status = converter.convert(reinterpret_cast<const uint8_t*>(latin.data()), latin.size(), out,
-                                 written);
+  int status =
+      converter.convert(reinterpret_cast<const uint8_t*>(latin.data()), latin.size(), out, written);
   EXPECT_EQ(status, 0);
   return std::string(reinterpret_cast<char*>(out), written);
 }

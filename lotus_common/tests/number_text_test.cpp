@@ -48,8 +48,8 @@ TEST(NumberText, EveryKindRoundsHalvesAwayFromZero) {
       {0, NumberKind::kGeneral, 0, "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Render(c.x, c.kind, c.decimals), c.shown) << double(c.x) << " kind "
-                                                        << int(c.kind) << " " << c.decimals;
+    EXPECT_EQ(Render(c.x, c.kind, c.decimals), c.shown)
+        << double(c.x) << " kind " << int(c.kind) << " " << c.decimals;
   }
 }
 

@@ -43,11 +43,16 @@ size_t LicsToUtf8(const uint8_t* text, size_t length, char* out) {
 
 int32_t EventKind(CellKind kind) {
   switch (kind) {
-    case CellKind::kText: return sheetmill::kCellText;
-    case CellKind::kFormula: return sheetmill::kCellFormula;
-    case CellKind::kError: return sheetmill::kCellError;
-    case CellKind::kNotAvailable: return sheetmill::kCellNotAvailable;
-    default: return sheetmill::kCellNumber;
+    case CellKind::kText:
+      return sheetmill::kCellText;
+    case CellKind::kFormula:
+      return sheetmill::kCellFormula;
+    case CellKind::kError:
+      return sheetmill::kCellError;
+    case CellKind::kNotAvailable:
+      return sheetmill::kCellNotAvailable;
+    default:
+      return sheetmill::kCellNumber;
   }
 }
 
@@ -102,8 +107,8 @@ class CellDeliverer : public CellVisitor {
           LicsToUtf8(reinterpret_cast<const uint8_t*>(mark), std::strlen(mark), shown_);
     } else {
       const lotus::NumberText& text = view.shown.text;
-      event.shownLength = LicsToUtf8(reinterpret_cast<const uint8_t*>(text.text), text.length,
-                                     shown_);
+      event.shownLength =
+          LicsToUtf8(reinterpret_cast<const uint8_t*>(text.text), text.length, shown_);
     }
     return event;
   }

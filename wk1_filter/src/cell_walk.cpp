@@ -81,7 +81,7 @@ bool Refill(CbFile* file, RunWindow& window, int64_t offset) {
 // The record at `offset` through the run's window; records larger than the window are read
 // directly.
 int ReadInRun(FilterContext& context, RunWindow& window, int64_t offset, Record& record) {
-  if (!window.holds(offset, kRecordHeaderSize) && !Refill(context.source, window, offset)) {
+  if (!window.holds(offset, kRecordHeaderSize) && !Refill(context.call.source(), window, offset)) {
     return kStatusInvalidLotusFile;
   }
   if (!window.holds(offset, kRecordHeaderSize)) return context.reader.readAt(offset, record);
@@ -89,7 +89,7 @@ int ReadInRun(FilterContext& context, RunWindow& window, int64_t offset, Record&
   size_t length = lotus::U16At(header + 2);
   size_t kept = std::min(length, kMaxRecordData);
   if (!window.holds(offset, kRecordHeaderSize + kept)) {
-    if (!Refill(context.source, window, offset)) return kStatusInvalidLotusFile;
+    if (!Refill(context.call.source(), window, offset)) return kStatusInvalidLotusFile;
     if (!window.holds(offset, kRecordHeaderSize + kept)) {
       return context.reader.readAt(offset, record);
     }
@@ -129,7 +129,7 @@ bool Advance(FilterContext& context, Record& record, Cursor& cursor, int64_t fro
 
 int WalkInStreamOrder(FilterContext& context, CellVisitor& visitor) {
   Record& record = context.record;
-  context.reader.start(context.source, context.survey.runStart[0]);
+  context.reader.start(context.call.source(), context.survey.runStart[0]);
   for (;;) {
     int status = context.reader.next(record);
     if (status != kStatusOk || record.type == kEof) return status;
@@ -178,7 +178,7 @@ int MergeRuns(FilterContext& context, CellVisitor& visitor, uint8_t* windows) {
 
 int SurveyRecords(FilterContext& context) {
   if (!context.reader.allocate()) return kStatusNoMemory;
-  context.reader.start(context.source, 0);
+  context.reader.start(context.call.source(), 0);
   int status = ReadBof(context);
   Survey& survey = context.survey;
   Record& record = context.record;

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cell_walk.h"
+#include "lotus_common/filter_call.h"
 #include "lotus_common/latin_converter.h"
 #include "lotus_common/output_sink.h"
-#include "cell_walk.h"
 #include "record_reader.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
@@ -18,15 +19,6 @@ namespace tallyleaf {
 // record kept, quoted, with its line breaks doubled.
 inline constexpr size_t kPieceSize = 2 * kMaxRecordData + 16;
 
-// Lines of the call's debug log; Commbase decides whether a log is written at all.
-struct CallLog {
-  CbLog* log = nullptr;
-  uint32_t flags = 0;
-  void line(const char* text) const {
-    if (log) LogWrite(flags, log, text, 0);
-  }
-};
-
 struct FilterContext {
   // --- The call ---------------------------------------------------------------------------
   const ExtractOptions* options = nullptr;
@@ -35,16 +27,12 @@ struct FilterContext {
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
   int stream = 0;
   bool streaming = false;
-  CbFile* source = nullptr;
-  CbFile* target = nullptr;
-  const char* targetPath = nullptr;
-  int64_t targetLengthAtClose = 0;
-  CallLog log;
+  lotus::FilterCall call;  // the source, the target and the debug log
 
   // --- The writer -------------------------------------------------------------------------
   lotus::LatinConverter converter;
-  lotus::OutputSink sink;    // the target file or stream, behind a gather buffer
-  uint8_t* piece = nullptr;  // kPieceSize bytes: the text in hand, decoded to ISO-8859-1
+  lotus::OutputSink sink;        // the target file or stream, behind a gather buffer
+  uint8_t* piece = nullptr;      // kPieceSize bytes: the text in hand, decoded to ISO-8859-1
   uint8_t* converted = nullptr;  // LatinConverter::RoomFor(kPieceSize) bytes
   bool written = false;          // something was written in this call
 

@@ -1,6 +1,7 @@
-// The exports of the filter: the five text and property exports and the cell export. Each call is one job: it prepares its own context, opens the
-// source (and the target), reads the document, writes, and releases everything on one path
-// whatever the outcome; the first failure decides the status.
+// The exports of the filter: the five text and property exports and the cell export. Each call is
+// one job: it prepares its own context, opens the source (and the target), reads the document,
+// writes, and releases everything on one path whatever the outcome; the first failure decides the
+// status.
 
 #include <cstring>
 
@@ -20,9 +21,6 @@ namespace {
 
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
-using sheetmill::kStatusOutputBudgetReached;
-using sheetmill::kStatusSourceCantOpen;
-using sheetmill::kStatusTargetCantCreate;
 
 constexpr int kMostPages = 256;
 constexpr int kPageCount = 1;  // these files hold one sheet
@@ -35,10 +33,9 @@ struct TextCall {
   int* page;  // null for the whole-document variants
 };
 
-struct CallLines {
-  const char* start;
-  const char* success;
-};
+using lotus::CallLines;
+constexpr const char* kLogTag = "wk1";
+
 constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
                                "\nGETTEXT() operate successful!"};
 constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
@@ -56,74 +53,11 @@ void Remember(FilterContext& context, const ExtractOptions* options, const Local
   context.callback = callback;
 }
 
-void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
-  char logPath[kLogPathSize] = {};
-  LogMakePath(documentPath, "wk1", logPath);
-  context.log.flags = context.flags;
-  context.log.log = LogOpen(context.flags, logPath);
-  context.log.line(lines.start);
-}
-
-int OpenSource(FilterContext& context, const char* path) {
-  context.source = FileOpen(path, "rb");
-  if (!context.source) return kStatusSourceCantOpen;
-  context.log.line("\nopened Appfile!");
-  return kStatusOk;
-}
-
-int OpenTarget(FilterContext& context, const char* path) {
-  context.targetPath = path;
-  context.target = FileOpen(path, "wb");
-  if (!context.target) return kStatusTargetCantCreate;
-  context.sink.toFile(context.target);
-  context.log.line("\nopened Txtfile!");
-  return kStatusOk;
-}
-
-// Frees the window and the writer and closes the target; an empty target is removed.
-int ReleaseContext(FilterContext& context) {
-  int status = kStatusOk;
-  context.reader.release();
-  if (context.target) {
-    context.targetLengthAtClose = FileLength(context.target);
-    if (FileClose(context.target) != 0) {
-      status = kStatusOtherError;
-      context.log.line("\ncan't close Txtfile!");
-    } else {
-      context.log.line("\nclosed Txtfile!");
-    }
-    context.target = nullptr;
-    if (context.targetLengthAtClose == 0) FileDelete(context.targetPath);
-  }
-  CloseWriter(context);
-  return status;
-}
-
-int CloseSource(FilterContext& context) {
-  if (!context.source) return kStatusOk;
-  int closed = FileClose(context.source);
-  context.source = nullptr;
-  context.log.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
-  return closed == 0 ? kStatusOk : kStatusOtherError;
-}
-
-// The end of every call: release, close, drop a target that holds nothing worth keeping.
+// The end of every call: the shared ending, then the reading and writing buffers.
 int FinishCall(FilterContext& context, int status, const CallLines& lines) {
-  // Text gathered but not yet written counts like any write: its failure is the call's.
-  int flushed = context.sink.flush();
-  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
-    status = flushed;
-  }
-  int released = ReleaseContext(context);
-  int closed = CloseSource(context);
-  if (status == kStatusOk) status = released != kStatusOk ? released : closed;
-  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && context.written;
-  if (context.targetPath && !keep && context.targetLengthAtClose != 0) {
-    FileDelete(context.targetPath);
-  }
-  if (status == kStatusOk) context.log.line(lines.success);
-  LogClose(context.log.flags, context.log.log);
-  context.log.log = nullptr;
+  status = context.call.finish(status, context.sink, context.written, lines);
+  context.reader.release();
+  CloseWriter(context);
   return status;
 }
 
@@ -131,7 +65,7 @@ int FinishCall(FilterContext& context, int status, const CallLines& lines) {
 // never leaves part of its text behind.
 int WriteDocument(FilterContext& context, const char* targetPath) {
   int status = SurveyRecords(context);
-  if (status == kStatusOk && targetPath) status = OpenTarget(context, targetPath);
+  if (status == kStatusOk && targetPath) status = context.call.openTarget(targetPath, context.sink);
   return status == kStatusOk ? WriteSheet(context) : status;
 }
 
@@ -148,7 +82,7 @@ int ExtractPage(FilterContext& context, const TextCall& call) {
 }
 
 int ExtractText(FilterContext& context, const TextCall& call) {
-  int status = OpenSource(context, call.sourcePath);
+  int status = context.call.openSource(call.sourcePath);
   if (status != kStatusOk) return status;
   return call.page ? ExtractPage(context, call) : WriteDocument(context, call.targetPath);
 }
@@ -165,7 +99,8 @@ int RunTextCall(const TextCall& call, const ExtractOptions* options, const Local
   if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
     status = kStatusOtherError;
   }
-  OpenLog(context, call.targetPath ? call.targetPath : call.sourcePath, lines);
+  context.call.openLog(context.flags, call.targetPath ? call.targetPath : call.sourcePath, kLogTag,
+                       lines);
   if (status == kStatusOk) status = ExtractText(context, call);
   return FinishCall(context, status, lines);
 }
@@ -178,8 +113,8 @@ int RunPropertyCall(const char* sourcePath, const ExtractOptions* options,
   std::memset(properties, 0, sizeof *properties);
   int status = OpenWriter(context);
   context.converter.skipByteOrderMark();
-  OpenLog(context, sourcePath, kPropertyLines);
-  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  context.call.openLog(context.flags, sourcePath, kLogTag, kPropertyLines);
+  if (status == kStatusOk) status = context.call.openSource(sourcePath);
   if (status == kStatusOk) status = ReadProperties(context, *properties);
   return FinishCall(context, status, kPropertyLines);
 }
@@ -190,9 +125,9 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
   if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
   FilterContext context;
   Remember(context, options, locale, nullptr);
-  OpenLog(context, sourcePath, kCellLines);
+  context.call.openLog(context.flags, sourcePath, kLogTag, kCellLines);
   int status = page < 0 || page > kPageCount ? kStatusOtherError : kStatusOk;
-  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  if (status == kStatusOk) status = context.call.openSource(sourcePath);
   if (status == kStatusOk) status = SurveyRecords(context);
   if (status == kStatusOk) status = DeliverCells(context, callback, callbackContext);
   return FinishCall(context, status, kCellLines);

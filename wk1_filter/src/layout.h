@@ -16,14 +16,14 @@ enum class CellKind { kNumber, kText, kFormula, kError, kNotAvailable };
 // What a cell record holds and shows.
 struct CellView {
   CellKey key;
-  uint8_t format = 0;               // the cell's format byte, as stored
+  uint8_t format = 0;  // the cell's format byte, as stored
   CellKind kind = CellKind::kNumber;
-  double number = 0;                // the stored number, unless the cell holds text
-  const uint8_t* text = nullptr;    // the stored LICS text (without a label's prefix)
+  double number = 0;              // the stored number, unless the cell holds text
+  const uint8_t* text = nullptr;  // the stored LICS text (without a label's prefix)
   size_t textLength = 0;
-  NumberDisplay shown;              // a number's displayed text
-  bool formulaWithText = false;     // a formula whose text result follows in its own record
-  bool showsFormula = false;        // shown: the formula itself, in LICS (formatted as text)
+  NumberDisplay shown;           // a number's displayed text
+  bool formulaWithText = false;  // a formula whose text result follows in its own record
+  bool showsFormula = false;     // shown: the formula itself, in LICS (formatted as text)
 
   // Empties the view for the next cell without clearing its text buffer.
   void reset() {

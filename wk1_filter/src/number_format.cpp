@@ -21,28 +21,37 @@ enum class Special { kBar, kGeneral, kDate, kText, kHidden, kTime, kDefault };
 
 // What each special kind (0-15) shows.
 constexpr Special kSpecialKinds[16] = {
-    Special::kBar,    Special::kGeneral, Special::kDate,    Special::kDate,
-    Special::kDate,   Special::kText,    Special::kHidden,  Special::kTime,
-    Special::kTime,   Special::kDate,    Special::kDate,    Special::kTime,
-    Special::kTime,   Special::kGeneral, Special::kGeneral, Special::kDefault,
+    Special::kBar,  Special::kGeneral, Special::kDate,    Special::kDate,
+    Special::kDate, Special::kText,    Special::kHidden,  Special::kTime,
+    Special::kTime, Special::kDate,    Special::kDate,    Special::kTime,
+    Special::kTime, Special::kGeneral, Special::kGeneral, Special::kDefault,
 };
 
 DateForm DateFormOf(int special) {
   switch (special) {
-    case 2: return DateForm::kD1;
-    case 3: return DateForm::kD2;
-    case 4: return DateForm::kD3;
-    case 9: return DateForm::kD4;
-    default: return DateForm::kD5;
+    case 2:
+      return DateForm::kD1;
+    case 3:
+      return DateForm::kD2;
+    case 4:
+      return DateForm::kD3;
+    case 9:
+      return DateForm::kD4;
+    default:
+      return DateForm::kD5;
   }
 }
 
 TimeForm TimeFormOf(int special) {
   switch (special) {
-    case 7: return TimeForm::kD6;
-    case 8: return TimeForm::kD7;
-    case 11: return TimeForm::kD8;
-    default: return TimeForm::kD9;
+    case 7:
+      return TimeForm::kD6;
+    case 8:
+      return TimeForm::kD7;
+    case 11:
+      return TimeForm::kD8;
+    default:
+      return TimeForm::kD9;
   }
 }
 
@@ -103,8 +112,7 @@ bool IsPlainNumber(const lotus::NumberText& text) {
 
 }  // namespace
 
-void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat,
-                   NumberDisplay& out) {
+void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat, NumberDisplay& out) {
   out.text.clear();
   out.quoted = out.hidden = false;
   format &= 0x7F;
@@ -116,10 +124,9 @@ void DisplayNumber(const ExactNumber& x, uint8_t format, uint8_t globalFormat,
   } else if (kind == kSpecialKind) {
     DisplaySpecial(out, x, digits);
   } else {
-    constexpr NumberKind kKinds[7] = {NumberKind::kFixed,   NumberKind::kScientific,
-                                      NumberKind::kCurrency, NumberKind::kPercent,
-                                      NumberKind::kComma,   NumberKind::kGeneral,
-                                      NumberKind::kGeneral};
+    constexpr NumberKind kKinds[7] = {
+        NumberKind::kFixed, NumberKind::kScientific, NumberKind::kCurrency, NumberKind::kPercent,
+        NumberKind::kComma, NumberKind::kGeneral,    NumberKind::kGeneral};
     Render(out, x, kKinds[kind], digits);
   }
   out.quoted = !out.hidden && !IsPlainNumber(out.text);
@@ -131,18 +138,24 @@ int32_t FormatKindOf(uint8_t format, uint8_t globalFormat, int32_t& decimals) {
   if (format == kDefaultFormat) format = kGeneralFormat;
   int kind = format >> 4, digits = format & 15;
   decimals = kind < 5 ? digits : -1;
-  constexpr int32_t kPlainKinds[7] = {sheetmill::kFormatFixed,   sheetmill::kFormatScientific,
+  constexpr int32_t kPlainKinds[7] = {sheetmill::kFormatFixed,    sheetmill::kFormatScientific,
                                       sheetmill::kFormatCurrency, sheetmill::kFormatPercent,
-                                      sheetmill::kFormatComma,   sheetmill::kFormatOther,
+                                      sheetmill::kFormatComma,    sheetmill::kFormatOther,
                                       sheetmill::kFormatOther};
   if (kind != kSpecialKind) return kPlainKinds[kind];
   switch (kSpecialKinds[digits]) {
-    case Special::kBar: return sheetmill::kFormatBar;
-    case Special::kDate: return sheetmill::kFormatDate;
-    case Special::kTime: return sheetmill::kFormatTime;
-    case Special::kText: return sheetmill::kFormatText;
-    case Special::kHidden: return sheetmill::kFormatHidden;
-    default: return sheetmill::kFormatGeneral;
+    case Special::kBar:
+      return sheetmill::kFormatBar;
+    case Special::kDate:
+      return sheetmill::kFormatDate;
+    case Special::kTime:
+      return sheetmill::kFormatTime;
+    case Special::kText:
+      return sheetmill::kFormatText;
+    case Special::kHidden:
+      return sheetmill::kFormatHidden;
+    default:
+      return sheetmill::kFormatGeneral;
   }
 }
 

@@ -13,8 +13,8 @@ using sheetmill::kStatusOk;
 
 int CheckBof(FilterContext& context) {
   uint8_t bof[kRecordHeaderSize + 2];
-  if (FileSeek(context.source, 0, 0) != 0 ||
-      FileRead(bof, 1, sizeof bof, context.source) != sizeof bof) {
+  if (FileSeek(context.call.source(), 0, 0) != 0 ||
+      FileRead(bof, 1, sizeof bof, context.call.source()) != sizeof bof) {
     return kStatusInvalidLotusFile;
   }
   uint16_t version = lotus::U16At(bof + 4);

@@ -18,9 +18,9 @@ inline constexpr size_t kRecordHeaderSize = 4;
 
 struct Record {
   uint16_t type = 0;
-  uint16_t length = 0;  // as stored
-  size_t kept = 0;      // bytes of the body held in data
-  int64_t offset = 0;   // of the header in the file
+  uint16_t length = 0;                     // as stored
+  size_t kept = 0;                         // bytes of the body held in data
+  int64_t offset = 0;                      // of the header in the file
   uint8_t data[kMaxRecordData + 16] = {};  // zeros follow the body, so short records read 0
 };
 

@@ -51,8 +51,8 @@ TEST(Damage, EveryExportReportsIt) {
       {"no BOF first", Wk1Stream().eof().bof().eof().bytes(), kStatusInvalidLotusFile},
       {"a short BOF", Wk1Stream().record(0, {0x06}).bytes(), kStatusInvalidLotusFile},
       {"an empty file", {}, kStatusInvalidLotusFile},
-      {"a password",
-       Wk1Stream().bof().label(Cell("A1"), "secret").password().eof().bytes(), kStatusEncrypted},
+      {"a password", Wk1Stream().bof().label(Cell("A1"), "secret").password().eof().bytes(),
+       kStatusEncrypted},
   };
   FilterRunner runner;
   for (const Case& c : cases) {
@@ -99,8 +99,13 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
   Bytes document = Sheet();
   fixtures::FailEachAllocation([&] { return runner.text(document).status; }, "text", 3);
   fixtures::FailEachAllocation([&] { return runner.stream(document).status; }, "stream", 3);
-  Bytes byColumns =
-      Wk1Stream().bof().integer(Cell("A1"), 1).integer(Cell("A2"), 2).integer(Cell("B1"), 3).eof().bytes();
+  Bytes byColumns = Wk1Stream()
+                        .bof()
+                        .integer(Cell("A1"), 1)
+                        .integer(Cell("A2"), 2)
+                        .integer(Cell("B1"), 3)
+                        .eof()
+                        .bytes();
   fixtures::FailEachAllocation([&] { return runner.text(byColumns).status; }, "by columns", 4);
 }
 

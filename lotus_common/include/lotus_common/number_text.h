@@ -33,8 +33,8 @@ struct NumberStyle {
   const char* currencySymbol = "$";
   bool symbolFirst = true;
   NegativeForm negative = NegativeForm::kParentheses;
-  int exponentDigits = 2;      // at least this many exponent digits
-  int generalDigits = 15;      // significant digits of the general form
+  int exponentDigits = 2;  // at least this many exponent digits
+  int generalDigits = 15;  // significant digits of the general form
 };
 
 // Writes x as `kind` shows it with `decimals` (0-15) decimals; the general kind ignores them.

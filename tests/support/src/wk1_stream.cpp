@@ -63,8 +63,7 @@ Wk1Stream& Wk1Stream::number(CellAddress cell, double value, uint8_t format) {
   return *this;
 }
 
-Wk1Stream& Wk1Stream::label(CellAddress cell, std::string_view text, char prefix,
-                            uint8_t format) {
+Wk1Stream& Wk1Stream::label(CellAddress cell, std::string_view text, char prefix, uint8_t format) {
   ByteWriter body = CellBody(cell, format);
   if (prefix != 0) body.u8(static_cast<uint8_t>(prefix));
   record(kLabel, body.textz(text).data());
