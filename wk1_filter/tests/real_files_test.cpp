@@ -49,6 +49,16 @@ TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
       {"wk1/sheetjs-CRLFR9.WK1", "\"Formula\",\"abcdef\""},
       {"wk1/sheetjs-crlfq9.wk1", "\"Formula\",\"abc\r\ndef\"\r\n"},
       {"wks/sheetjs-crlfq9.wks", "\"abc\r\ndef\""},
+      {"wk1/sheetjs-write_L2.wk1", "\"foo\",\"bar\",\"02/19/14\",0.3"},
+      {"wk1/opf-KSBASE.WK1", "\r\n4001,\"07/03/96\",683.38,3133.59,\"c\",\"l\",32.0,3.0,46.7,"},
+      {"wk1/opf-PEYNEVAL.WK1",
+       "1,\"06/03/96\",683.33,3135.63,0.5,240,\"cl\",\"l\",2,\"wijn\",0,"
+       "-9999.0,-9999.0,40,"},
+      // 1-2-3 itself stores the cells column by column; they come out row by row.
+      {"wks/pyl-BIWEEKLY.WKB",
+       "\r\n\"FREE PROGRAM TYPE \\\"BROCHURE\\\" AFTER EXITING.\",,,,,"
+       "\" ****PRESS\\\"Page Down\\\"****\"\r\n"},
+      {"wks/pyl-BIWEEKLY.WKB", "\r\n,,,30,,,,26\r\n,,,12\r\n\r\n,,,,,,,544.933208840751\r\n"},
   };
   std::vector<std::string> missing;
   for (const Expected& c : cases) {
