@@ -32,6 +32,21 @@ int ReadBof(FilterContext& context) {
   return IsReadableVersion(context.survey.version) ? kStatusOk : kStatusInvalidLotusFile;
 }
 
+// The format of the first window is what cells in the default format show: byte 4 of 1-2-3's
+// WINDOW1 record, byte 20 of Symphony's WINDOW record.
+void NoteWindow(Survey& survey, const Record& record) {
+  constexpr size_t kWindow1Format = 4, kWindowFormat = 20;
+  if (survey.windowSeen) return;
+  if (record.type == kWindow1 && record.length > kWindow1Format) {
+    survey.globalFormat = record.data[kWindow1Format];
+  } else if (record.type == kWindow && record.length > kWindowFormat) {
+    survey.globalFormat = record.data[kWindowFormat];
+  } else {
+    return;
+  }
+  survey.windowSeen = true;
+}
+
 // A cell that sorts before the one before it opens a run.
 void NoteCell(Survey& survey, const Record& record, CellKey& last) {
   CellKey key = KeyOf(record);
@@ -191,7 +206,7 @@ int SurveyRecords(FilterContext& context) {
       return kStatusOk;
     }
     if (record.type == kPassword) return kStatusEncrypted;
-    if (record.type == kWindow1 && record.length > 4) survey.globalFormat = record.data[4];
+    NoteWindow(survey, record);
     if (IsCellRecord(record.type)) NoteCell(survey, record, last);
   }
   return status;

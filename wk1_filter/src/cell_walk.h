@@ -21,6 +21,7 @@ inline constexpr int kMostRuns = 1024;
 struct Survey {
   uint16_t version = 0;
   uint8_t globalFormat = 0xFF;  // the window's format: what cells in the default format show
+  bool windowSeen = false;
   int runCount = 0;
   int64_t runStart[kMostRuns] = {};  // the offset of each run's first record
   int64_t streamEnd = 0;             // the offset of the EOF record

@@ -76,6 +76,18 @@ TEST(NumberFormats, TheDefaultIsTheFilesFormat) {
   EXPECT_EQ(Shown(1234.5, 0x7F, 0x7F), "1234.5");
 }
 
+TEST(NumberFormats, SymphonyKeepsTheDefaultInItsFirstWindow) {
+  Bytes document = Wk1Stream()
+                       .bof(Wk1Stream::kVersionSymphony)
+                       .symphonyWindow(0x31)
+                       .symphonyWindow(0x22)
+                       .number(Cell("A1"), 0.125)
+                       .eof()
+                       .bytes();
+  FilterRunner runner;
+  EXPECT_EQ(runner.text(document).text, "\"A\"\r\n\"12.5%\"");
+}
+
 TEST(NumberFormats, HiddenCellsShowNothing) {
   Bytes document = Wk1Stream()
                        .bof()

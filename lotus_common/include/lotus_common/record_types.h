@@ -73,6 +73,7 @@ enum RecordType : uint16_t {
   kNumber = 0x0E,
   kLabel = 0x0F,
   kFormula = 0x10,
+  kWindow = 0x32,  // Symphony's window, in place of WINDOW1
   kString = 0x33,
   kPassword = 0x37,
 };

@@ -11,6 +11,7 @@ namespace {
 using namespace lotus::wk1;
 
 constexpr size_t kWindowBodySize = 31;
+constexpr size_t kSymphonyWindowSize = 144;
 constexpr size_t kNameSize = 16;
 
 // Format byte, u16 column, u16 row.
@@ -37,6 +38,14 @@ Wk1Stream& Wk1Stream::window(uint8_t globalFormat) {
   body.u16(0).u16(0).u8(globalFormat).u8(0).u16(9);  // cursor, format, column width
   body.zeros(kWindowBodySize - body.size());
   record(kWindow1, body.data());
+  return *this;
+}
+
+Wk1Stream& Wk1Stream::symphonyWindow(uint8_t globalFormat) {
+  ByteWriter body;
+  body.text("MAIN").zeros(12).u16(0).u16(0).u8(globalFormat);  // name, cursor, format
+  body.zeros(kSymphonyWindowSize - body.size());
+  record(kWindow, body.data());
   return *this;
 }
 

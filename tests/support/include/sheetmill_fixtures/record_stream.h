@@ -98,6 +98,7 @@ class Wk1Stream : public RecordStream {
   Wk1Stream& bof(uint16_t version = kVersionWk1);
   Wk1Stream& eof();
   Wk1Stream& window(uint8_t globalFormat);  // WINDOW1: the file's default format
+  Wk1Stream& symphonyWindow(uint8_t globalFormat);  // Symphony's WINDOW record
   Wk1Stream& name(std::string_view name);   // a named range, A1..A1
   Wk1Stream& blank(CellAddress cell, uint8_t format);
   Wk1Stream& integer(CellAddress cell, int16_t value, uint8_t format = kDefaultFormat);
