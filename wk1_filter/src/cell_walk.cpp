@@ -76,6 +76,10 @@ struct RunWindow {
   }
 };
 
+// The first pass reads the bytes of a record up to the format of a Symphony window; the
+// addresses of cells and the format of 1-2-3's window come before it.
+constexpr size_t kSurveyedBytes = 21;
+
 // A run's place in the merge: the offset of its next cell record, and that cell's address.
 struct Cursor {
   int64_t at;
@@ -199,7 +203,7 @@ int SurveyRecords(FilterContext& context) {
   Record& record = context.record;
   CellKey last;
   while (status == kStatusOk) {
-    status = context.reader.next(record);
+    status = context.reader.next(record, kSurveyedBytes);
     if (status != kStatusOk) break;
     if (record.type == kEof) {
       survey.streamEnd = record.offset;

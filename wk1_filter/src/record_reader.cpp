@@ -66,13 +66,13 @@ bool RecordReader::skip(size_t count) {
   return true;
 }
 
-int RecordReader::next(Record& record) {
+int RecordReader::next(Record& record, size_t most) {
   record.offset = windowOffset_ + int64_t(begin_);
   uint8_t header[kRecordHeaderSize];
   if (!take(header, kRecordHeaderSize)) return kStatusInvalidLotusFile;
   record.type = lotus::U16At(header);
   record.length = lotus::U16At(header + 2);
-  record.kept = std::min<size_t>(record.length, kMaxRecordData);
+  record.kept = std::min<size_t>(record.length, std::min(most, kMaxRecordData));
   bool whole = take(record.data, record.kept) && skip(record.length - record.kept);
   std::memset(record.data + record.kept, 0, 16);
   if (whole) return kStatusOk;

@@ -39,7 +39,10 @@ class RecordReader {
   void start(CbFile* file, int64_t offset);
   // The next record. 0; 3002 when the file ends inside the record or where a record should
   // begin (a stream ends with its EOF record); 25 when the file cannot be read.
-  int next(Record& record);
+  int next(Record& record) { return next(record, kMaxRecordData); }
+  // The same, keeping at most `most` bytes of the body: for a pass that looks only at the
+  // first bytes of each record.
+  int next(Record& record, size_t most);
   // The record at `offset`, read directly, for walks that jump between places the first pass
   // found whole. 0, or 3002.
   int readAt(int64_t offset, Record& record);
