@@ -122,9 +122,9 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   fs::path lotus = program.CopyPlainWk4(program.root() / "in");
   fs::path renamed =
       program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "in", "Report.xyz");
-  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/sheetjs-CRLFR9.WK1",
+  fs::path fm3 = program.CopyCorpusFile("lotus/fm3/sheetjs-CRLFR9.FM3",
                                         program.root() / "in", "Book.123");
-  program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(wk1), QString()};
+  program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(fm3), QString()};
   for (int press = 0; press < 5; ++press)
     Click(*window, "btnAddFile");
 
