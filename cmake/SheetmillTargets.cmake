@@ -73,7 +73,7 @@ endfunction()
 # sheetmill_test_uses_filters(<target>): the test converts real files, and the dispatcher loads
 # the filter libraries at run time, so they are built before it.
 function(sheetmill_test_uses_filters target)
-  foreach(filter IN ITEMS ledgerline gridquill)
+  foreach(filter IN ITEMS ledgerline gridquill tallyleaf)
     if(TARGET ${filter})
       add_dependencies(${target} ${filter})
     endif()

@@ -152,7 +152,7 @@ TEST_F(CommandLine, ConvertsRealFilesWithAwkwardNames) {
 TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
   fs::path good = Real("wk4/sheetjs-CRLFR9.WK4", "mixed/good.wk4");
   REQUIRE(good);
-  Real("wk1/sheetjs-CRLFR9.WK1", "mixed/old.wk1");
+  REQUIRE(Real("wk1/sheetjs-CRLFR9.WK1", "mixed/old.wk1"));
   REQUIRE(Real("wk3/123elf-bug103-damaged.wk3", "damaged.wk3"));
   Write(folder_ / "mixed/notes.txt.wk4", "not a spreadsheet\n");
   Write(folder_ / "fake.123", "not a spreadsheet either\n");
@@ -161,14 +161,14 @@ TEST_F(CommandLine, BadInputIsNamedAndTheOtherFilesStillConvert) {
   EXPECT_EQ(outcome.exitStatus, 1);
   EXPECT_NE(outcome.out.find("failed: fake.123: not a Lotus file"), std::string::npos);
   EXPECT_NE(outcome.out.find("failed: missing.wk4: no such file or folder"), std::string::npos);
-  EXPECT_NE(outcome.out.find("failed: mixed/old.wk1: Lotus 1-2-3 V2 files cannot be converted"),
-            std::string::npos);
   EXPECT_NE(outcome.out.find("failed: damaged.wk3: "), std::string::npos);
   // A file with a Lotus name gets its line even when it is not one.
   EXPECT_NE(outcome.out.find("failed: mixed/notes.txt.wk4: not a Lotus file"), std::string::npos);
   EXPECT_TRUE(fs::exists(folder_ / "out/good.txt"));
+  EXPECT_NE(Read(folder_ / "out/old.txt").find("\"Formula\",\"abcdef\""), std::string::npos);
+  EXPECT_EQ(outcome.out.find("failed: mixed/old.wk1"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder_ / "out/damaged.txt"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 2);
 }
 
 TEST_F(CommandLine, ExistingTargetsAreReplacedOnlyWithConsent) {
@@ -324,7 +324,7 @@ TEST_F(CommandLine, SpeaksTheSystemsLanguage) {
 TEST_F(CommandLine, InfoPagesAndDetect) {
   REQUIRE(Real("wk4/sheetjs-CRLFR9.WK4", "Book.wk4"));
   REQUIRE(Real("123/opf-testLotus123-lotusftp.123", "Data.123"));
-  Real("wk1/sheetjs-CRLFR9.WK1", "Old.wk1");
+  REQUIRE(Real("wk1/sheetjs-CRLFR9.WK1", "Old.wk1"));
   Write(folder_ / "plain.txt", "hello");
 
   Outcome info = Run({"info", "Book.wk4"});
@@ -346,7 +346,7 @@ TEST_F(CommandLine, InfoPagesAndDetect) {
   EXPECT_EQ(Lines(detect.out),
             (std::vector<std::string>{
                 "Book.wk4: Lotus 1-2-3 V5", "Data.123: Lotus 1-2-3 97/98",
-                "Old.wk1: Lotus 1-2-3 V2 (Lotus 1-2-3 V2 files cannot be converted)"}));
+                "Old.wk1: Lotus 1-2-3 V2"}));
   Outcome notLotus = Run({"detect", "Book.wk4", "plain.txt"});
   EXPECT_EQ(notLotus.exitStatus, 1);
   EXPECT_NE(notLotus.out.find("plain.txt: not a Lotus file"), std::string::npos);

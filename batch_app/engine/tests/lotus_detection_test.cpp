@@ -27,8 +27,8 @@ TEST(IsLotusFile, RealFilesOfEachFormat) {
       {"123/opf-testLotus123-lotusftp.123", "Lotus 1-2-3 97/98", true},
       {"123/sheetjs-CRLFR9.123", "Lotus 1-2-3 Millennium Edition", true},
       {"wk3/pyl-example.wk3", "Lotus 1-2-3 V3", true},
-      {"wk1/sheetjs-CRLFR9.WK1", "Lotus 1-2-3 V2", false},
-      {"wks/sheetjs-crlfq9.wks", "Lotus 1-2-3 V1", false},
+      {"wk1/sheetjs-CRLFR9.WK1", "Lotus 1-2-3 V2", true},
+      {"wks/sheetjs-crlfq9.wks", "Lotus 1-2-3 V1", true},
       {"fm3/sheetjs-CRLFR9.FM3", "Lotus 1-2-3 Format File", false},
   };
   std::vector<std::string> missing;

@@ -11,7 +11,9 @@ namespace sheetmill::ui {
 
 std::optional<QString> SystemDialogService::ChooseLotusFile(QWidget* owner) {
   // Lotus first, so that the list shows spreadsheets; "All" because the content decides.
-  QString filter = QStringLiteral("Lotus (*.123 *.wk4 *.WK4 *.wk3 *.WK3);;All (*)");
+  QString filter = QStringLiteral(
+      "Lotus (*.123 *.wk4 *.WK4 *.wk3 *.WK3 *.wk1 *.WK1 *.wks *.WKS *.wr1 *.WR1 *.wrk *.WRK);;"
+      "All (*)");
   QStringList chosen = windowkit::ChooseFilesToOpen(owner, QString(), filter, false);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.front();

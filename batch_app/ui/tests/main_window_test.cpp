@@ -122,9 +122,9 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   fs::path lotus = program.CopyPlainWk4(program.root() / "in");
   fs::path renamed =
       program.CopyCorpusFile("lotus/wk4/sheetjs-crlfq9.wk4", program.root() / "in", "Report.xyz");
-  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/sheetjs-CRLFR9.WK1",
+  fs::path fm3 = program.CopyCorpusFile("lotus/fm3/sheetjs-CRLFR9.FM3",
                                         program.root() / "in", "Book.123");
-  program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(wk1), QString()};
+  program.dialogs.files = {Q(lotus), Q(lotus), Q(renamed), Q(fm3), QString()};
   for (int press = 0; press < 5; ++press)
     Click(*window, "btnAddFile");
 
@@ -139,18 +139,18 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
 // refused with a box that names it and says why.
 TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
   fs::path wk3 = program.CopyCorpusFile("lotus/wk3/sheetjs-CRLFR9.WK3", program.root() / "in");
-  fs::path wk1 = program.CopyCorpusFile("lotus/wk1/sheetjs-CRLFR9.WK1", program.root() / "in");
-  if (wk3.empty() || wk1.empty()) GTEST_SKIP() << "the WK3 and WK1 samples are not here";
+  fs::path fm3 = program.CopyCorpusFile("lotus/fm3/sheetjs-CRLFR9.FM3", program.root() / "in");
+  if (wk3.empty() || fm3.empty()) GTEST_SKIP() << "the WK3 and FM3 samples are not here";
   fs::path notes = program.root() / "in" / "notes.txt";
   program.WriteText(notes, "not a spreadsheet");
-  program.dialogs.files = {Q(wk3), Q(wk1)};
+  program.dialogs.files = {Q(wk3), Q(fm3)};
   Click(*window, "btnAddFile");
   Click(*window, "btnAddFile");
   EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
   std::vector<MessageRequest> boxes = program.messages.Shown();
   ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
-  EXPECT_NE(boxes[0].text.find(Q(wk1).toStdU16String() + u": Lotus 1-2-3 V2 files cannot be "
-                                                          u"converted"),
+  EXPECT_NE(boxes[0].text.find(Q(fm3).toStdU16String() +
+                               u": Lotus 1-2-3 Format File files cannot be converted"),
             std::u16string::npos);
 
   // A drop that adds some files still names those it refused.

@@ -61,4 +61,24 @@ enum RecordType : uint16_t {
 };
 }  // namespace lotus123
 
+// WKS, WK1 and Symphony worksheets (1-2-3 Releases 1A and 2, Symphony).
+namespace wk1 {
+enum RecordType : uint16_t {
+  kBof = 0x00,
+  kEof = 0x01,
+  kWindow1 = 0x07,
+  kName = 0x0B,
+  kBlank = 0x0C,
+  kInteger = 0x0D,
+  kNumber = 0x0E,
+  kLabel = 0x0F,
+  kFormula = 0x10,
+  kWindow = 0x32,  // Symphony's window, in place of WINDOW1
+  kString = 0x33,
+  kPassword = 0x37,
+};
+// The version word of the BOF record.
+enum Version : uint16_t { kVersionWks = 0x0404, kVersionSymphony = 0x0405, kVersionWk1 = 0x0406 };
+}  // namespace wk1
+
 }  // namespace lotus

@@ -54,7 +54,14 @@ fs::path OwnFolder() {
 #endif
 
 const char* LibraryName(FilterLibrary filter) {
-  return filter == FilterLibrary::kLedgerline ? "ledgerline" : "gridquill";
+  switch (filter) {
+    case FilterLibrary::kLedgerline:
+      return "ledgerline";
+    case FilterLibrary::kTallyleaf:
+      return "tallyleaf";
+    default:
+      return "gridquill";
+  }
 }
 
 template <typename Function>
@@ -87,14 +94,15 @@ LoadedFilter Load(FilterLibrary filter) {
 }  // namespace
 
 int LoadFilter(FilterLibrary filter, FilterExports& exports) {
-  static std::once_flag onceLedgerline, onceGridquill;
-  static LoadedFilter ledgerline, gridquill;
-  bool isLedgerline = filter == FilterLibrary::kLedgerline;
-  std::call_once(isLedgerline ? onceLedgerline : onceGridquill,
-                 [&] { (isLedgerline ? ledgerline : gridquill) = Load(filter); });
-  const LoadedFilter& loaded = isLedgerline ? ledgerline : gridquill;
-  exports = loaded.exports;
-  return loaded.status;
+  // One slot per library, in the order of FilterLibrary.
+  constexpr size_t kLibraries = size_t(FilterLibrary::kTallyleaf) + 1;
+  static std::once_flag once[kLibraries];
+  static LoadedFilter loaded[kLibraries];
+  size_t slot = size_t(filter);
+  if (filter == FilterLibrary::kNone || slot >= kLibraries) return sheetmill::kStatusNotSupported;
+  std::call_once(once[slot], [&] { loaded[slot] = Load(filter); });
+  exports = loaded[slot].exports;
+  return loaded[slot].status;
 }
 
 }  // namespace filtergate

@@ -23,9 +23,9 @@ struct LotusVersion {
 };
 
 constexpr std::array kVersions = {
-    LotusVersion{0x0404, "Lotus 1-2-3 V1", FilterLibrary::kNone},           // .WKS, .WKB
-    LotusVersion{0x0405, "Lotus Symphony", FilterLibrary::kNone},           // .WRK, .WR1
-    LotusVersion{0x0406, "Lotus 1-2-3 V2", FilterLibrary::kNone},           // .WK1
+    LotusVersion{0x0404, "Lotus 1-2-3 V1", FilterLibrary::kTallyleaf},      // .WKS, .WKB
+    LotusVersion{0x0405, "Lotus Symphony", FilterLibrary::kTallyleaf},      // .WRK, .WR1
+    LotusVersion{0x0406, "Lotus 1-2-3 V2", FilterLibrary::kTallyleaf},      // .WK1
     LotusVersion{0x8007, "Lotus 1-2-3 Format File", FilterLibrary::kNone},  // .FM3 beside a .WK3
     LotusVersion{0x1000, "Lotus 1-2-3 V3", FilterLibrary::kLedgerline},     // .WK3, no container
     LotusVersion{0x1002, "Lotus 1-2-3 V5", FilterLibrary::kLedgerline},     // .WK4 (releases 4, 5)

@@ -6,7 +6,7 @@
 
 namespace filtergate {
 
-enum class FilterLibrary { kNone, kLedgerline, kGridquill };
+enum class FilterLibrary { kNone, kLedgerline, kGridquill, kTallyleaf };
 
 struct Detection {
   int status = 0;                               // 0, or why the file is not a Lotus file we know

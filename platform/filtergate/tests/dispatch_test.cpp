@@ -179,13 +179,13 @@ TEST(Dispatch, RefusesWhatNoFilterReads) {
   fs::path folder = fs::temp_directory_path() / ("filtergate-refuse-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   std::string text = WriteFile(folder / "notes.wk4", AsBytes("not a spreadsheet at all"));
-  std::string wk1 = WriteFile(folder / "old.wk1", RecordStream().record(0, {0x06, 0x04}).bytes());
+  std::string fm3 = WriteFile(folder / "old.fm3", RecordStream().record(0, {0x07, 0x80}).bytes());
   std::string wk4 = WriteFile(folder / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
   std::string target = (folder / "out.txt").string();
   ExtractOptions options = Options();
   EXPECT_EQ(GetText_V4(text.c_str(), target.c_str(), &options, nullptr),
             sheetmill::kStatusCantDetectFile);
-  EXPECT_EQ(GetText_V4(wk1.c_str(), target.c_str(), &options, nullptr),
+  EXPECT_EQ(GetText_V4(fm3.c_str(), target.c_str(), &options, nullptr),
             sheetmill::kStatusNotSupported);
   EXPECT_EQ(GetText_V4((folder / "missing.wk4").c_str(), target.c_str(), &options, nullptr),
             sheetmill::kStatusSourceCantOpen);

@@ -100,7 +100,7 @@ TEST(RealFileDetection, EveryCorpusFileGetsItsFormat) {
   };
   const Folder folders[] = {
       {"wk4", "Lotus 1-2-3 V5", 0},          {"wk3", "Lotus 1-2-3 V3", 0},
-      {"wk1", "Lotus 1-2-3 V2", 1},          {"wks", "Lotus 1-2-3 V1", 1},
+      {"wk1", "Lotus 1-2-3 V2", 0},          {"wks", "Lotus 1-2-3 V1", 0},
       {"fm3", "Lotus 1-2-3 Format File", 1},
   };
   for (const auto& folder : folders) {

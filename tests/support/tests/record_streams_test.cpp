@@ -69,4 +69,15 @@ TEST(RecordStream, StatedLengthsCanLie) {
   EXPECT_EQ(stream, (Bytes{23, 0, 0x05, 0x08, 1, 2}));
 }
 
+TEST(Wk1Stream, CellRecordsOpenWithFormatColumnAndRow) {
+  EXPECT_EQ(Wk1Stream().bof().bytes(), (Bytes{0, 0, 2, 0, 0x06, 0x04}));
+  EXPECT_EQ(Wk1Stream().label(Cell("B3"), "Hi").bytes(),
+            (Bytes{0x0F, 0, 9, 0, 0x7F, 1, 0, 2, 0, '\'', 'H', 'i', 0}));
+  EXPECT_EQ(Wk1Stream().integer(Cell("A2"), -2, 0x22).bytes(),
+            (Bytes{0x0D, 0, 7, 0, 0x22, 0, 0, 1, 0, 0xFE, 0xFF}));
+  Bytes formula = Wk1Stream().formula(Cell("A1"), 1.5).bytes();
+  ASSERT_EQ(formula.size(), 4u + 15 + 10);
+  EXPECT_EQ(formula[4 + 13], 10);  // the code's length
+}
+
 }  // namespace

@@ -85,4 +85,40 @@ class Lotus123Stream : public RecordStream {
   static constexpr uint32_t kSheetDataId = 0x01320400;
 };
 
+// WKS, WK1 and Symphony worksheet records (1-2-3 Releases 1A and 2, Symphony): one sheet, cell
+// records that open with the format byte and a u16 column and row.
+class Wk1Stream : public RecordStream {
+ public:
+  static constexpr uint16_t kVersionWks = 0x0404;
+  static constexpr uint16_t kVersionSymphony = 0x0405;
+  static constexpr uint16_t kVersionWk1 = 0x0406;
+  // The format byte of an unprotected cell in the file's default format.
+  static constexpr uint8_t kDefaultFormat = 0x7F;
+
+  Wk1Stream& bof(uint16_t version = kVersionWk1);
+  Wk1Stream& eof();
+  Wk1Stream& window(uint8_t globalFormat);  // WINDOW1: the file's default format
+  Wk1Stream& symphonyWindow(uint8_t globalFormat);  // Symphony's WINDOW record
+  Wk1Stream& name(std::string_view name);   // a named range, A1..A1
+  Wk1Stream& blank(CellAddress cell, uint8_t format);
+  Wk1Stream& integer(CellAddress cell, int16_t value, uint8_t format = kDefaultFormat);
+  Wk1Stream& number(CellAddress cell, double value, uint8_t format = kDefaultFormat);
+  // The text as stored, after its prefix character (none when prefix is 0).
+  Wk1Stream& label(CellAddress cell, std::string_view text, char prefix = '\'',
+                   uint8_t format = kDefaultFormat);
+  // A formula ("push constant, return") with its stored result.
+  Wk1Stream& formula(CellAddress cell, double cachedValue, uint8_t format = kDefaultFormat);
+  // A formula with the compiled code given (reverse Polish, ending with the return code 3).
+  Wk1Stream& formulaCode(CellAddress cell, double cachedValue, const Bytes& code,
+                         uint8_t format = kDefaultFormat);
+  // The text result of the formula before it (type 0x33).
+  Wk1Stream& formulaString(CellAddress cell, std::string_view text);
+  Wk1Stream& password();
+
+  // The stored results that stand for ERR, NA and "the text follows".
+  static double ErrorResult();
+  static double NotAvailableResult();
+  static double TextResult();
+};
+
 }  // namespace fixtures

@@ -1,0 +1,77 @@
+#include "lotus_common/filter_call.h"
+
+#include "sheetmill/status.h"
+
+namespace lotus {
+
+using sheetmill::kStatusOk;
+using sheetmill::kStatusOtherError;
+using sheetmill::kStatusOutputBudgetReached;
+
+void FilterCall::openLog(uint32_t flags, const char* documentPath, const char* tag,
+                         const CallLines& lines) {
+  char logPath[kLogPathSize] = {};
+  LogMakePath(documentPath, tag, logPath);
+  log_.flags = flags;
+  log_.log = LogOpen(flags, logPath);
+  log_.line(lines.start);
+}
+
+int FilterCall::openSource(const char* path) {
+  source_ = FileOpen(path, "rb");
+  if (!source_) return sheetmill::kStatusSourceCantOpen;
+  log_.line("\nopened Appfile!");
+  return kStatusOk;
+}
+
+int FilterCall::openTarget(const char* path, OutputSink& sink) {
+  targetPath_ = path;
+  target_ = FileOpen(path, "wb");
+  if (!target_) return sheetmill::kStatusTargetCantCreate;
+  sink.toFile(target_);
+  log_.line("\nopened Txtfile!");
+  return kStatusOk;
+}
+
+// Closes the target; an empty one is removed.
+int FilterCall::closeTarget() {
+  if (!target_) return kStatusOk;
+  targetLengthAtClose_ = FileLength(target_);
+  int status = kStatusOk;
+  if (FileClose(target_) != 0) {
+    status = kStatusOtherError;
+    log_.line("\ncan't close Txtfile!");
+  } else {
+    log_.line("\nclosed Txtfile!");
+  }
+  target_ = nullptr;
+  if (targetLengthAtClose_ == 0) FileDelete(targetPath_);
+  return status;
+}
+
+int FilterCall::closeSource() {
+  if (!source_) return kStatusOk;
+  int closed = FileClose(source_);
+  source_ = nullptr;
+  log_.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
+  return closed == 0 ? kStatusOk : kStatusOtherError;
+}
+
+int FilterCall::finish(int status, OutputSink& sink, bool written, const CallLines& lines) {
+  // Text gathered but not yet written counts like any write: its failure is the call's.
+  int flushed = sink.flush();
+  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
+    status = flushed;
+  }
+  int targetClosed = closeTarget();
+  int sourceClosed = closeSource();
+  if (status == kStatusOk) status = targetClosed != kStatusOk ? targetClosed : sourceClosed;
+  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && written;
+  if (targetPath_ && !keep && targetLengthAtClose_ != 0) FileDelete(targetPath_);
+  if (status == kStatusOk) log_.line(lines.success);
+  LogClose(log_.flags, log_.log);
+  log_.log = nullptr;
+  return status;
+}
+
+}  // namespace lotus

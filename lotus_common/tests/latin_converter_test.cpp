@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lotus_common/latin_converter.h"
+#include "sheetmill/status.h"
+
+namespace {
+
+ExtractOptions OptionsFor(const char* encoding) {
+  ExtractOptions options{};
+  std::snprintf(options.encodingName, sizeof options.encodingName, "%s", encoding);
+  options.flags = 0x08;
+  return options;
+}
+
+std::string Convert(lotus::LatinConverter& converter, const std::string& latin) {
+  uint8_t out[lotus::LatinConverter::RoomFor(64)];
+  size_t written = 0;
+  int status =
+      converter.convert(reinterpret_cast<const uint8_t*>(latin.data()), latin.size(), out, written);
+  EXPECT_EQ(status, 0);
+  return std::string(reinterpret_cast<char*>(out), written);
+}
+
+TEST(LatinConverter, ConvertsLatinTextToTheTarget) {
+  lotus::LatinConverter converter;
+  ExtractOptions options = OptionsFor("UTF-8");
+  ASSERT_EQ(converter.open(options), 0);
+  converter.skipByteOrderMark();
+  EXPECT_EQ(Convert(converter, "caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(Convert(converter, "plain"), "plain");
+}
+
+TEST(LatinConverter, OnlyTheFirstPieceMayOpenWithAMark) {
+  lotus::LatinConverter converter;
+  ExtractOptions options = OptionsFor("UTF-16");
+  ASSERT_EQ(converter.open(options), 0);
+  std::string first = Convert(converter, "A");
+  std::string second = Convert(converter, "A");
+  EXPECT_EQ(first.size(), second.size() + 2);
+}
+
+TEST(LatinConverter, AnUnknownTargetIsRefused) {
+  lotus::LatinConverter converter;
+  ExtractOptions options = OptionsFor("NO-SUCH-ENCODING");
+  ASSERT_EQ(converter.open(options), 0);
+  uint8_t out[lotus::LatinConverter::RoomFor(1)];
+  size_t written = 0;
+  EXPECT_EQ(converter.convert(reinterpret_cast<const uint8_t*>("A"), 1, out, written),
+            sheetmill::kStatusOtherError);
+}
+
+}  // namespace

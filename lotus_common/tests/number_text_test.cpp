@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lotus_common/number_text.h"
+
+namespace {
+
+using lotus::ExactNumber;
+using lotus::NumberKind;
+using lotus::NumberStyle;
+
+std::string Render(long double x, NumberKind kind, int decimals, const NumberStyle& style = {}) {
+  lotus::NumberText text;
+  lotus::RenderNumber(text, ExactNumber(x), kind, decimals, style);
+  return std::string(text.text, text.length);
+}
+
+TEST(NumberText, EveryKindRoundsHalvesAwayFromZero) {
+  struct Case {
+    long double x;
+    NumberKind kind;
+    int decimals;
+    const char* shown;
+  } cases[] = {
+      {302494.5, NumberKind::kFixed, 0, "302495"},
+      {-2.5, NumberKind::kFixed, 0, "-3"},
+      {0.125, NumberKind::kFixed, 2, "0.13"},
+      {-0.125, NumberKind::kFixed, 2, "-0.13"},
+      {1234.5, NumberKind::kFixed, 15, "1234.500000000000000"},
+      {0.0025, NumberKind::kPercent, 1, "0.3%"},
+      {0.125, NumberKind::kPercent, 0, "13%"},
+      {302494.5, NumberKind::kComma, 0, "302,495"},
+      {-1234567.125, NumberKind::kComma, 2, "(1,234,567.13)"},
+      {999.5, NumberKind::kComma, 0, "1,000"},
+      {12.5, NumberKind::kCurrency, 2, "$12.50"},
+      {-1234.5, NumberKind::kCurrency, 0, "($1,235)"},
+      {125, NumberKind::kScientific, 1, "1.3E+02"},
+      {-0.000125, NumberKind::kScientific, 2, "-1.25E-04"},
+      {1e100, NumberKind::kScientific, 0, "1E+100"},
+      {0.1, NumberKind::kGeneral, 0, "0.1"},
+      {-42, NumberKind::kGeneral, 0, "-42"},
+      {544.9332088407512, NumberKind::kGeneral, 0, "544.933208840751"},
+      {1e15, NumberKind::kGeneral, 0, "1E+15"},
+      {0.0000012, NumberKind::kGeneral, 0, "1.2E-06"},
+      {0.00012, NumberKind::kGeneral, 0, "0.00012"},
+      {-0.0000848539419415484, NumberKind::kGeneral, 0, "-8.48539419415484E-05"},
+      {0, NumberKind::kGeneral, 0, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Render(c.x, c.kind, c.decimals), c.shown)
+        << double(c.x) << " kind " << int(c.kind) << " " << c.decimals;
+  }
+}
+
+TEST(NumberText, StyleChoosesSymbolSignAndExponent) {
+  NumberStyle style;
+  style.currencySymbol = " DM";
+  style.symbolFirst = false;
+  style.negative = lotus::NegativeForm::kMinus;
+  style.exponentDigits = 3;
+  EXPECT_EQ(Render(-1234.5, NumberKind::kCurrency, 1, style), "-1,234.5 DM");
+  EXPECT_EQ(Render(-1234.5, NumberKind::kComma, 0, style), "-1,235");
+  EXPECT_EQ(Render(125, NumberKind::kScientific, 1, style), "1.3E+002");
+}
+
+TEST(NumberText, ValuesThatCannotBeWrittenLeaveNothing) {
+  EXPECT_EQ(Render(1.0L / 0.0L, NumberKind::kFixed, 2), "");
+  EXPECT_EQ(Render(0.0L / 0.0L, NumberKind::kGeneral, 0), "");
+  // Decimals beyond 15 are held to 15.
+  EXPECT_EQ(Render(0.5, NumberKind::kFixed, 99), "0.500000000000000");
+}
+
+}  // namespace

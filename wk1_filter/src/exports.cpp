@@ -1,0 +1,184 @@
+// The exports of the filter: the five text and property exports and the cell export. Each call is
+// one job: it prepares its own context, opens the source (and the target), reads the document,
+// writes, and releases everything on one path whatever the outcome; the first failure decides the
+// status.
+
+#include <cstring>
+
+#include "cell_events.h"
+#include "cell_walk.h"
+#include "context.h"
+#include "layout.h"
+#include "properties.h"
+#include "sheetmill/filter_exports.h"
+#include "sheetmill/status.h"
+#include "text_output.h"
+
+SHEETMILL_DECLARE_FILTER_EXPORTS
+
+namespace tallyleaf {
+namespace {
+
+using sheetmill::kStatusOk;
+using sheetmill::kStatusOtherError;
+
+constexpr int kMostPages = 256;
+constexpr int kPageCount = 1;  // these files hold one sheet
+
+// What distinguishes the four text exports.
+struct TextCall {
+  const char* sourcePath;
+  const char* targetPath;  // null for the stream variants
+  int stream;
+  int* page;  // null for the whole-document variants
+};
+
+using lotus::CallLines;
+constexpr const char* kLogTag = "wk1";
+
+constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
+                               "\nGETTEXT() operate successful!"};
+constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
+                               "\nGETPAGETEXT() operate successful!"};
+constexpr CallLines kCellLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
+                               "\nGETCELLS() operate successful!"};
+constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
+                                   "\nGETPROPERTY() operate successful!"};
+
+void Remember(FilterContext& context, const ExtractOptions* options, const LocaleInfo* locale,
+              ErrorCallback callback) {
+  context.options = options;
+  context.flags = options->flags;
+  context.localeCode = locale->localeCode;
+  context.callback = callback;
+}
+
+// The end of every call: the shared ending, then the reading and writing buffers.
+int FinishCall(FilterContext& context, int status, const CallLines& lines) {
+  status = context.call.finish(status, context.sink, context.written, lines);
+  context.reader.release();
+  CloseWriter(context);
+  return status;
+}
+
+// The whole stream is checked before anything is written, so that a damaged or protected file
+// never leaves part of its text behind.
+int WriteDocument(FilterContext& context, const char* targetPath) {
+  int status = SurveyRecords(context);
+  if (status == kStatusOk && targetPath) status = context.call.openTarget(targetPath, context.sink);
+  return status == kStatusOk ? WriteSheet(context) : status;
+}
+
+// Counts the pages, or writes the wanted one; the target is created only for a page that exists.
+int ExtractPage(FilterContext& context, const TextCall& call) {
+  int status = CheckBof(context);
+  if (status != kStatusOk) return status;
+  if (*call.page == 0) {
+    *call.page = kPageCount;
+    return kStatusOk;
+  }
+  if (*call.page > kPageCount) return kStatusOtherError;
+  return WriteDocument(context, call.targetPath);
+}
+
+int ExtractText(FilterContext& context, const TextCall& call) {
+  int status = context.call.openSource(call.sourcePath);
+  if (status != kStatusOk) return status;
+  return call.page ? ExtractPage(context, call) : WriteDocument(context, call.targetPath);
+}
+
+int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
+                ErrorCallback callback) {
+  if (!call.sourcePath || !options || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, callback);
+  context.stream = call.stream;
+  context.streaming = call.targetPath == nullptr;
+  const CallLines& lines = call.page ? kPageLines : kTextLines;
+  int status = OpenWriter(context);
+  if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
+    status = kStatusOtherError;
+  }
+  context.call.openLog(context.flags, call.targetPath ? call.targetPath : call.sourcePath, kLogTag,
+                       lines);
+  if (status == kStatusOk) status = ExtractText(context, call);
+  return FinishCall(context, status, lines);
+}
+
+int RunPropertyCall(const char* sourcePath, const ExtractOptions* options,
+                    DocProperties* properties, const LocaleInfo* locale) {
+  if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, nullptr);
+  std::memset(properties, 0, sizeof *properties);
+  int status = OpenWriter(context);
+  context.converter.skipByteOrderMark();
+  context.call.openLog(context.flags, sourcePath, kLogTag, kPropertyLines);
+  if (status == kStatusOk) status = context.call.openSource(sourcePath);
+  if (status == kStatusOk) status = ReadProperties(context, *properties);
+  return FinishCall(context, status, kPropertyLines);
+}
+
+// Page 0 is the whole document, page 1 its one sheet; beyond it, as for the page text.
+int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
+                const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
+  FilterContext context;
+  Remember(context, options, locale, nullptr);
+  context.call.openLog(context.flags, sourcePath, kLogTag, kCellLines);
+  int status = page < 0 || page > kPageCount ? kStatusOtherError : kStatusOk;
+  if (status == kStatusOk) status = context.call.openSource(sourcePath);
+  if (status == kStatusOk) status = SurveyRecords(context);
+  if (status == kStatusOk) status = DeliverCells(context, callback, callbackContext);
+  return FinishCall(context, status, kCellLines);
+}
+
+}  // namespace
+}  // namespace tallyleaf
+
+using tallyleaf::TextCall;
+
+extern "C" {
+
+int GetTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                           const ExtractOptions* options, const LocaleInfo* locale,
+                           ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, targetPath, 0, nullptr}, options, locale,
+                                callback);
+}
+
+int GetPageTextWithErrCallback(const char* sourcePath, const char* targetPath,
+                               const ExtractOptions* options, int* page, const LocaleInfo* locale,
+                               ErrorCallback callback) {
+  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
+  if (!page) return sheetmill::kStatusOtherError;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, targetPath, 0, page}, options, locale,
+                                callback);
+}
+
+int GetTextStreamWithErrCallback(const char* sourcePath, int stream, const ExtractOptions* options,
+                                 const LocaleInfo* locale, ErrorCallback callback) {
+  return tallyleaf::RunTextCall(TextCall{sourcePath, nullptr, stream, nullptr}, options, locale,
+                                callback);
+}
+
+int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
+                                     const ExtractOptions* options, int* page,
+                                     const LocaleInfo* locale, ErrorCallback callback) {
+  if (!page) return sheetmill::kStatusOtherError;
+  return tallyleaf::RunTextCall(TextCall{sourcePath, nullptr, stream, page}, options, locale,
+                                callback);
+}
+
+int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
+                const LocaleInfo* locale) {
+  return tallyleaf::RunPropertyCall(sourcePath, options, properties, locale);
+}
+
+int GetCells(const char* sourcePath, const ExtractOptions* options, int page,
+             const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  return tallyleaf::RunCellCall(sourcePath, options, page, locale, callback, callbackContext);
+}
+
+}  // extern "C"

@@ -1,0 +1,113 @@
+// Damaged, protected and foreign input: every export names what is wrong, leaves no partial
+// text behind and frees what it took.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter_runner.h"
+#include "sheetmill/status.h"
+#include "sheetmill_fixtures/allocation_failure.h"
+#include "sheetmill_fixtures/record_stream.h"
+
+namespace tallyleaf_test {
+namespace {
+
+using fixtures::Cell;
+using fixtures::Wk1Stream;
+using sheetmill::kStatusEncrypted;
+using sheetmill::kStatusInvalidLotusFile;
+
+// A BOF, the record `add` appends, the cells after it and an EOF.
+template <typename Add>
+Bytes Around(Add add, bool cells = true) {
+  Wk1Stream stream;
+  stream.bof();
+  add(stream);
+  if (cells) stream.label(Cell("A1"), "after");
+  return stream.eof().bytes();
+}
+
+Bytes Sheet() {
+  return Wk1Stream().bof().label(Cell("A1"), "kept").integer(Cell("A2"), 1).eof().bytes();
+}
+
+TEST(Damage, EveryExportReportsIt) {
+  Bytes whole = Sheet();
+  Bytes cut(whole.begin(), whole.end() - 6);  // inside the integer record
+  Bytes noEof(whole.begin(), whole.end() - 4);
+  struct Case {
+    const char* what;
+    Bytes document;
+    int status;
+  } cases[] = {
+      {"a record past the end", cut, kStatusInvalidLotusFile},
+      {"no EOF record", noEof, kStatusInvalidLotusFile},
+      {"a length past the end",
+       Around([](Wk1Stream& s) { s.recordWithLength(0x0F, 900, fixtures::AsBytes("short")); },
+              false),
+       kStatusInvalidLotusFile},
+      {"a cut header", Wk1Stream().bof().raw({0x0F, 0x00}).bytes(), kStatusInvalidLotusFile},
+      {"a WK4 version", Wk1Stream().bof(0x1002).eof().bytes(), kStatusInvalidLotusFile},
+      {"no BOF first", Wk1Stream().eof().bof().eof().bytes(), kStatusInvalidLotusFile},
+      {"a short BOF", Wk1Stream().record(0, {0x06}).bytes(), kStatusInvalidLotusFile},
+      {"an empty file", {}, kStatusInvalidLotusFile},
+      {"a password", Wk1Stream().bof().label(Cell("A1"), "secret").password().eof().bytes(),
+       kStatusEncrypted},
+  };
+  FilterRunner runner;
+  for (const Case& c : cases) {
+    TextResult text = runner.text(c.document);
+    EXPECT_EQ(text.status, c.status) << c.what;
+    EXPECT_FALSE(text.targetExists) << c.what;
+    TextResult stream = runner.stream(c.document);
+    EXPECT_EQ(stream.status, c.status) << c.what;
+    EXPECT_EQ(stream.text, "") << c.what;
+    int page = 1;
+    EXPECT_EQ(runner.page(c.document, page).status, c.status) << c.what;
+  }
+}
+
+TEST(Damage, UnknownRecordsAreSkippedByTheirLength) {
+  Bytes document = Around([](Wk1Stream& s) {
+    s.record(0x96, fixtures::Bytes(300, 0xAB));
+    s.record(0x1234, {});
+  });
+  Bytes trailing = fixtures::AsBytes("bytes after the end are not read");
+  document.insert(document.end(), trailing.begin(), trailing.end());
+  FilterRunner runner;
+  EXPECT_EQ(runner.text(document).text, "\"A\"\r\n\"after\"");
+}
+
+TEST(Damage, LongRecordsAndFarAddresses) {
+  std::string longLabel(3000, 'x');
+  Bytes document = Around(
+      [&](Wk1Stream& s) {
+        s.label(Cell("A1"), longLabel);
+        s.record(0x0D, {0x7F});  // an integer cut to its format byte
+        s.integer(Cell("IV8192"), 5);
+      },
+      false);
+  FilterRunner runner;
+  TextResult result = runner.text(document);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.text.find(std::string(1000, 'x')), std::string::npos);
+  EXPECT_EQ(result.text.substr(result.text.size() - 257), "\n" + std::string(255, ',') + "5");
+}
+
+TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
+  FilterRunner runner;
+  Bytes document = Sheet();
+  fixtures::FailEachAllocation([&] { return runner.text(document).status; }, "text", 3);
+  fixtures::FailEachAllocation([&] { return runner.stream(document).status; }, "stream", 3);
+  Bytes byColumns = Wk1Stream()
+                        .bof()
+                        .integer(Cell("A1"), 1)
+                        .integer(Cell("A2"), 2)
+                        .integer(Cell("B1"), 3)
+                        .eof()
+                        .bytes();
+  fixtures::FailEachAllocation([&] { return runner.text(byColumns).status; }, "by columns", 4);
+}
+
+}  // namespace
+}  // namespace tallyleaf_test
