@@ -31,6 +31,8 @@ struct CellAddress {
   int column = 0;
 };
 
+struct CellWalk;
+
 struct FilterContext {
   // --- The call ---------------------------------------------------------------------------
   const ExtractOptions* options = nullptr;
@@ -45,6 +47,7 @@ struct FilterContext {
   const char* targetPath = nullptr;
   int64_t targetLengthAtClose = 0;
   CallLog log;
+  CellWalk* cells = nullptr;  // the cell export: values go to the caller's callback, not out
 
   // --- The writer -------------------------------------------------------------------------
   bool firstChunkConverted = false;  // no later chunk may open the output with a mark

@@ -1,9 +1,10 @@
-// The five exports of the filter. Each call is one job: it prepares its own context, opens the
+// The exports of the filter. Each call is one job: it prepares its own context, opens the
 // source (and the target), reads the document, writes, and releases everything on one path
 // whatever the outcome; the first failure decides the status.
 
 #include <cstring>
 
+#include "cell_walk.h"
 #include "container.h"
 #include "properties.h"
 #include "context.h"
@@ -43,6 +44,8 @@ constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!
                                "\nGETTEXT() operate successful!"};
 constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
                                "\nGETPAGETEXT() operate successful!"};
+constexpr CallLines kCellLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
+                               "\nGETCELLS() operate successful!"};
 constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
                                    "\nGETPROPERTY() operate successful!"};
 
@@ -88,6 +91,7 @@ int ReleaseContext(FilterContext& context) {
   context.window.release(context.log);
   context.formats.clear(context.log);
   context.segments.clear(context.log);
+  if (context.cells) CloseCellWalk(*context.cells);
   if (context.target) {
     context.targetLengthAtClose = FileLength(context.target);
     if (FileClose(context.target) != 0) {
@@ -213,6 +217,52 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
   return FinishCall(context, status, kPropertyLines);
 }
 
+// The cell export's options: the caller's, but texts always in UTF-8 without a mark.
+ExtractOptions CellOptions(const ExtractOptions& options) {
+  ExtractOptions cellOptions = options;
+  std::memset(cellOptions.encodingName, 0, sizeof cellOptions.encodingName);
+  std::strcpy(cellOptions.encodingName, "UTF-8");
+  return cellOptions;
+}
+
+// Finds the sheet of a page call; a page beyond the last fails as it does for the page text.
+int ChooseSheet(FilterContext& context, int page) {
+  if (page == 0) return kStatusOk;
+  int pages = 0;
+  int status = CountPages(context, pages);
+  if (status != kStatusOk) return status;
+  if (page > pages) return kStatusOtherError;
+  context.pageSheet = page - 1;
+  return kStatusOk;
+}
+
+int WalkCells(FilterContext& context, const char* sourcePath, int page) {
+  int status = OpenSource(context, sourcePath);
+  if (status == kStatusOk) status = ReadContainer(context, nullptr);
+  if (status == kStatusOk) status = RequireStream(context);
+  if (status == kStatusOk) status = ChooseSheet(context, page);
+  if (status == kStatusOk) status = RunRecordLoop(context);
+  return status == kStatusOk ? AnnounceRemainingSheets(context) : status;
+}
+
+int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
+                const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
+  ExtractOptions cellOptions = CellOptions(*options);
+  FilterContext context;
+  Remember(context, &cellOptions, locale, nullptr);
+  context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark
+  CellWalk walk;
+  walk.callback = callback;
+  walk.callbackContext = callbackContext;
+  context.cells = &walk;
+  int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);
+  if (status == kStatusOk) status = OpenCellWalk(walk);
+  OpenLog(context, sourcePath, kCellLines);
+  if (status == kStatusOk) status = WalkCells(context, sourcePath, page);
+  return FinishCall(context, status, kCellLines);
+}
+
 }  // namespace
 }  // namespace ledgerline
 
@@ -254,6 +304,11 @@ int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
 int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
                 const LocaleInfo* locale) {
   return ledgerline::ReadProperties(sourcePath, options, properties, locale);
+}
+
+int GetCells(const char* sourcePath, const ExtractOptions* options, int page,
+             const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  return ledgerline::RunCellCall(sourcePath, options, page, locale, callback, callbackContext);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
+#include "cell_walk.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
@@ -32,8 +33,9 @@ constexpr uint8_t kFormulaNotAvailableMark = 0xD0;
 
 using lotus::U16At;
 
+// The cell export delivers values without the quotes the text puts around them.
 bool Quoting(const FilterContext& context) {
-  return !context.hasFlag(kFlagUnquoted);
+  return !context.hasFlag(kFlagUnquoted) && !context.cells;
 }
 
 // The letters of a sheet without a name: A..Z, then AA..IV.
@@ -64,35 +66,10 @@ const FormatEntry* CellFormat(FilterContext& context, int& status) {
   return format ? format : context.formats.sheetDefault(cell.sheet);
 }
 
-// The format a number is shown in: the cell's own, else the sheet's default, else general.
-// A cell that asks for the sheet default takes the default's kind, digits and currency.
-const FormatEntry* NumberFormat(FilterContext& context, FormatEntry& merged, int& status) {
-  const FormatEntry* format = CellFormat(context, status);
-  const FormatEntry* fallback = context.formats.sheetDefault(context.cell.sheet);
-  if (!format || format->kind() != 7 || format->digits() != 15) return format;
-  if (!fallback) return nullptr;
-  merged = *format;
-  merged.format = fallback->format;
-  merged.currency = fallback->currency;
-  return &merged;
-}
-
-int WriteSpecialValue(FilterContext& context, const char* name) {
-  int status = kStatusOk;
-  const FormatEntry* format = CellFormat(context, status);
-  RETURN_IF_FAILED(status);
-  bool parentheses = format && format->inParentheses();
-  char text[16];
-  const char* quote = Quoting(context) ? "\"" : "";
-  int length =
-      std::snprintf(text, sizeof text, parentheses ? "%s(%s)%s" : "%s%s%s", quote, name, quote);
-  return WritePlain(context, text, size_t(length));
-}
-
 int WriteNumber(FilterContext& context, const lotus::ExactNumber& value) {
   int status = kStatusOk;
   FormatEntry merged;
-  const FormatEntry* format = NumberFormat(context, merged, status);
+  const FormatEntry* format = DisplayFormat(context, merged, status);
   RETURN_IF_FAILED(status);
   if (!context.currenciesAdjusted) {
     context.currencies.adjustTo(context.localeCode);
@@ -157,14 +134,23 @@ int HeadPageOnce(FilterContext& context) {
   return WriteSheetHeading(context, context.sheet);
 }
 
+// Where a piece of text lies in the record in hand.
+struct TextSpan {
+  size_t offset = 0;
+  size_t length = 0;
+};
+
 // A piece of a two-string record: `count` as stored, the text from `offset`.
-int WriteCountedText(FilterContext& context, size_t count, size_t offset) {
-  if (count == 0 || offset >= context.recordLength) return kStatusOk;
+TextSpan CountedText(const FilterContext& context, size_t count, size_t offset) {
+  if (count == 0 || offset >= context.recordLength) return {};
   auto byteAt = [&](size_t at) { return at < context.recordLength ? context.record[at] : 0; };
   size_t length = count >= 2 && byteAt(offset + count - 2) == 0 ? count - 2 : count - 1;
-  length = std::min<size_t>(length, context.recordLength - offset);
-  if (length == 0) return kStatusOk;
-  return WriteLotusText(context, context.record + offset, length);
+  return TextSpan{offset, std::min<size_t>(length, context.recordLength - offset)};
+}
+
+int WriteSpan(FilterContext& context, TextSpan span) {
+  if (span.length == 0) return kStatusOk;
+  return WriteLotusText(context, context.record + span.offset, span.length);
 }
 
 }  // namespace
@@ -177,7 +163,34 @@ int ResolvePendingResult(FilterContext& context) {
   bool ownString = context.recordType == kFormulaString && context.recordLength >= 4 &&
                    U16At(context.record) == cell.row && context.record[2] == cell.sheet &&
                    context.record[3] == cell.column;
-  return ownString ? kStatusOk : WriteSpecialValue(context, pending);
+  if (ownString) return kStatusOk;
+  return context.cells ? DeliverPendingResult(context, pending)
+                       : WriteSpecialValue(context, pending);
+}
+
+int WriteSpecialValue(FilterContext& context, const char* name) {
+  int status = kStatusOk;
+  const FormatEntry* format = CellFormat(context, status);
+  RETURN_IF_FAILED(status);
+  bool parentheses = format && format->inParentheses();
+  char text[16];
+  const char* quote = Quoting(context) ? "\"" : "";
+  int length =
+      std::snprintf(text, sizeof text, parentheses ? "%s(%s)%s" : "%s%s%s", quote, name, quote);
+  return WritePlain(context, text, size_t(length));
+}
+
+// The format a number is shown in: the cell's own, else the sheet's default, else general.
+// A cell that asks for the sheet default takes the default's kind, digits and currency.
+const FormatEntry* DisplayFormat(FilterContext& context, FormatEntry& merged, int& status) {
+  const FormatEntry* format = CellFormat(context, status);
+  const FormatEntry* fallback = context.formats.sheetDefault(context.cell.sheet);
+  if (!format || format->kind() != 7 || format->digits() != 15) return format;
+  if (!fallback) return nullptr;
+  merged = *format;
+  merged.format = fallback->format;
+  merged.currency = fallback->currency;
+  return &merged;
 }
 
 int WriteSheetHeading(FilterContext& context, int sheet) {
@@ -284,30 +297,40 @@ int WriteFreeText(FilterContext& context, bool page) {
   uint16_t length = context.recordLength;
   if (length < 2) return kStatusOk;
   if (context.written && !context.headingJustWritten) RETURN_IF_FAILED(WriteLineBreaks(context, 1));
-  // The markers 1-2-3 keeps in note text are not part of what the user reads.
   uint8_t text[kMaxRecordData];
+  size_t kept = FreeTextOf(context, text);
+  if (kept == 0) return kStatusOk;
+  return WriteLotusText(context, text, kept);
+}
+
+size_t FreeTextOf(const FilterContext& context, uint8_t* out) {
+  // The markers 1-2-3 keeps in note text are not part of what the user reads.
+  uint16_t length = context.recordLength;
   size_t kept = 0;
   for (size_t i = 0; i + 1 < length; ++i) {
     uint8_t byte = context.record[i];
     if (std::strchr("@+#^\\", byte) && byte != 0) continue;
     if (byte == 0x01 && i == size_t(length - 2)) continue;
-    text[kept++] = byte;
+    out[kept++] = byte;
   }
-  if (kept == 0) return kStatusOk;
-  return WriteLotusText(context, text, kept);
+  return kept;
 }
 
 int WriteTwoStrings(FilterContext& context, bool page) {
   RETURN_IF_FAILED(page ? HeadPageOnce(context) : HeadRemainingSheets(context));
   if (context.written) RETURN_IF_FAILED(WriteLineBreaks(context, 1));
+  return WriteTwoStringTexts(context);
+}
+
+int WriteTwoStringTexts(FilterContext& context) {
   size_t length = context.recordLength;
   size_t first = length >= 2 ? U16At(context.record) : 0;
-  RETURN_IF_FAILED(WriteCountedText(context, first, 2));
+  RETURN_IF_FAILED(WriteSpan(context, CountedText(context, first, 2)));
   if (length < 2 || first + 2 >= length || context.record[length - 1] != 0) return kStatusOk;
   size_t second = first + 4 <= length ? U16At(context.record + first + 2) : 0;
   if (second <= 2) return kStatusOk;
   RETURN_IF_FAILED(WriteSeparators(context, 1));
-  return WriteCountedText(context, second, first + 4);
+  return WriteSpan(context, CountedText(context, second, first + 4));
 }
 
 }  // namespace ledgerline

@@ -24,4 +24,13 @@ void StoreSheetName(FilterContext& context);
 int WriteFreeText(FilterContext& context, bool page);
 int WriteTwoStrings(FilterContext& context, bool page);
 
+// What the text export writes for a cell, for the cell export to collect: the value of an
+// error or NA ("ERR", "(ERR)"), the format a number is shown in (null for the general form),
+// the text of a free-text record (into kMaxRecordData bytes; returns its length), and the
+// strings of a two-string record with the separator between them.
+int WriteSpecialValue(FilterContext& context, const char* name);
+const FormatEntry* DisplayFormat(FilterContext& context, FormatEntry& merged, int& status);
+size_t FreeTextOf(const FilterContext& context, uint8_t* out);
+int WriteTwoStringTexts(FilterContext& context);
+
 }  // namespace ledgerline

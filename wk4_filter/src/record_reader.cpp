@@ -6,6 +6,7 @@
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/status.h"
+#include "cell_walk.h"
 #include "layout.h"
 
 namespace ledgerline {
@@ -128,6 +129,27 @@ int OnPageTwoStrings(FilterContext& context) {
   return WriteTwoStrings(context, true);
 }
 
+// The cell export, of the whole document or of one sheet (context.pageSheet).
+bool OnOtherSheet(const FilterContext& context, int sheet) {
+  return context.pageSheet >= 0 && sheet != context.pageSheet;
+}
+
+int DeliverCellRecord(FilterContext& context) {
+  if (OnOtherSheet(context, context.record[2])) return kStatusOk;
+  AddressOf(context);
+  return DeliverCell(context);
+}
+
+int DeliverFreeTextRecord(FilterContext& context) {
+  if (context.pageSheet >= 0 && context.lastSheet < context.pageSheet) return kStatusOk;
+  return DeliverFreeText(context);
+}
+
+int DeliverTwoStringRecord(FilterContext& context) {
+  if (OnOtherSheet(context, context.twoStringSheet)) return kStatusOk;
+  return DeliverTwoStrings(context);
+}
+
 using DispatchTable = std::array<Handler, kLastKnownType + 1>;
 
 constexpr DispatchTable MakeTable(bool page) {
@@ -147,8 +169,19 @@ constexpr DispatchTable MakeTable(bool page) {
   return table;
 }
 
+constexpr DispatchTable MakeCellTable() {
+  DispatchTable table = MakeTable(false);
+  for (uint16_t cell = 20; cell <= 26; ++cell)
+    table[cell] = DeliverCellRecord;
+  table[kFreeText] = table[kFreeText2] = DeliverFreeTextRecord;
+  table[kTwoStringSheet] = OnTwoStringSheet;
+  table[kTwoStrings] = DeliverTwoStringRecord;
+  return table;
+}
+
 constexpr DispatchTable kDocumentHandlers = MakeTable(false);
 constexpr DispatchTable kPageHandlers = MakeTable(true);
+constexpr DispatchTable kCellHandlers = MakeCellTable();
 
 // A stream read from the whole file (plain WK3) has no formatting block: it may end after its
 // first EOF.
@@ -209,7 +242,9 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
 }  // namespace
 
 int RunRecordLoop(FilterContext& context) {
-  const DispatchTable& handlers = context.pageSheet >= 0 ? kPageHandlers : kDocumentHandlers;
+  const DispatchTable& handlers = context.cells             ? kCellHandlers
+                                  : context.pageSheet >= 0 ? kPageHandlers
+                                                           : kDocumentHandlers;
   int status = context.window.open(context.source, context.segments, context.log);
   if (status != kStatusOk) return status;
   context.windowCounter = 0;

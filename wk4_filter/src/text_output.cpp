@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cell_walk.h"
 #include "lotus_common/latin_table.h"
 #include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
@@ -41,10 +42,27 @@ bool IsLineControl(uint8_t byte) {
   return byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+// How a piece of Lotus text is made ready for the converter.
+struct TextRules {
+  bool quoteOff;
+  bool escapeQuotes;
+  bool lineBreakAsSpace;  // unquoted output keeps each worksheet row on one line
+  uint16_t localeCode;
+};
+
+// The rules of the chunk in hand: the text export quotes unless told not to; the cell export
+// never quotes, and flattens in-cell line breaks only where the unquoted text does.
+TextRules RulesOf(const FilterContext& context, bool quoteOff) {
+  bool unquoted = context.hasFlag(sheetmill::kFlagUnquoted);
+  if (!context.cells) return TextRules{quoteOff, !unquoted, quoteOff, context.localeCode};
+  bool flatten = unquoted && !context.cells->keepLineBreaks;
+  return TextRules{true, false, flatten, context.localeCode};
+}
+
 // Quotes and decodes the Lotus text in `in` into `out` (room for kMaxRecordData bytes).
-size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quoteOff,
-                        bool escapeQuotes, uint16_t localeCode) {
-  UpperHalf upper = UpperHalfRule(localeCode);
+size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, const TextRules& rules) {
+  bool quoteOff = rules.quoteOff;
+  UpperHalf upper = UpperHalfRule(rules.localeCode);
   size_t limit = kMaxRecordData - (quoteOff ? 0 : 1);  // the closing quote always fits
   size_t n = 0;
   auto put = [&](uint8_t byte) {
@@ -55,14 +73,14 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, bool quo
     uint8_t byte = in[i];
     if (byte == 0) break;
     if (byte == '"') {
-      if (escapeQuotes) put('\\');
+      if (rules.escapeQuotes) put('\\');
       put(byte);
     } else if (byte >= 0x20 && byte < 0x80) {
       put(byte);
     } else if (IsLineControl(byte)) {
       put(byte);
     } else if (lotus::StartsWithInCellLineBreak(in + i, length - i)) {
-      if (quoteOff) {
+      if (rules.lineBreakAsSpace) {
         put(' ');
       } else {
         put('\r'), put('\n');
@@ -157,7 +175,8 @@ int OpenWriter(FilterContext& context) {
   context.text = static_cast<uint8_t*>(MemAlloc(kScratchSize));
   context.converted = static_cast<uint8_t*>(MemAlloc(kConvertedBufferSize));
   context.conversionInput = static_cast<uint8_t*>(MemAlloc(kScratchSize));
-  if (!context.text || !context.converted || !context.conversionInput || !context.sink.allocate()) {
+  if (!context.text || !context.converted || !context.conversionInput) return kStatusNoMemory;
+  if (!context.cells && !context.sink.allocate()) {  // the cell export writes nothing
     return kStatusNoMemory;
   }
   if (context.streaming) context.sink.toStream(context.stream);
@@ -182,9 +201,8 @@ void CloseWriter(FilterContext& context) {
 
 int ConvertChunk(FilterContext& context, bool quoteOff) {
   if (context.chunkIsText) {
-    bool escape = !context.hasFlag(sheetmill::kFlagUnquoted);
     context.textLength = PrepareLotusText(context.text, context.textLength, context.conversionInput,
-                                          quoteOff, escape, context.localeCode);
+                                          RulesOf(context, quoteOff));
     std::swap(context.text, context.conversionInput);
   }
   bool first = !context.firstChunkConverted;
@@ -201,6 +219,10 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
 int WriteChunk(FilterContext& context) {
   int status = ConvertChunk(context, context.hasFlag(sheetmill::kFlagUnquoted));
   if (status != kStatusOk || context.convertedLength == 0) return status;
+  if (context.cells) {
+    CollectConverted(*context.cells, context.converted, context.convertedLength);
+    return kStatusOk;
+  }
   status = context.sink.writeWithinBudget(context.converted, context.convertedLength);
   context.written = true;
   context.headingJustWritten = false;

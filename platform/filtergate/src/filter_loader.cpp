@@ -79,6 +79,7 @@ LoadedFilter Load(FilterLibrary filter) {
                   Bind(library, sheetmill::kExportGetTextStream, e.getTextStream) &&
                   Bind(library, sheetmill::kExportGetPageTextStream, e.getPageTextStream) &&
                   Bind(library, sheetmill::kExportGetProperty, e.getProperty);
+  Bind(library, sheetmill::kExportGetCells, e.getCells);
   loaded.status = complete ? sheetmill::kStatusOk : sheetmill::kStatusDllFuncNotFound;
   return loaded;
 }

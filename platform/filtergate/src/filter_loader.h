@@ -13,10 +13,12 @@ struct FilterExports {
   GetTextStreamWithErrCallbackFn getTextStream = nullptr;
   GetPageTextStreamWithErrCallbackFn getPageTextStream = nullptr;
   GetPropertyFn getProperty = nullptr;
+  GetCellsFn getCells = nullptr;  // null in a filter built before the cell export
 };
 
 // The exports of the filter, loaded once per process. Returns 0, 1001 when the library cannot
-// be loaded, or 1002 when it lacks an export.
+// be loaded, or 1002 when it lacks one of the five text and property exports. The cell export
+// is bound when the library has it; the callers of the others never need it.
 int LoadFilter(FilterLibrary filter, FilterExports& exports);
 
 }  // namespace filtergate

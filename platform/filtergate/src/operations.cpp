@@ -132,6 +132,17 @@ int GetPageTextStream_V4(const char* source, int stream, const ExtractOptions* o
                                            callback);
 }
 
+int GetCells_V4(const char* source, const ExtractOptions* options, int page,
+                CellCallback callback, void* callbackContext) {
+  Dispatch dispatch;
+  int status = Prepare(source, options, dispatch);
+  if (status != sheetmill::kStatusOk) return status;
+  if (!dispatch.filter.getCells) return sheetmill::kStatusDllFuncNotFound;
+  if (!callback) return sheetmill::kStatusOtherError;
+  return dispatch.filter.getCells(source, options, page, &dispatch.locale, callback,
+                                  callbackContext);
+}
+
 // Protected Lotus files cannot be opened with a password here: the filters report them as
 // encrypted (3001) whatever password is given, so the password forms read like the others.
 // The password is never stored or logged.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "sheetmill/filtergate.h"
 #include "sheetmill/status.h"
@@ -42,10 +43,13 @@ class LonelyDispatcher {
   void placeBeside(const fs::path& library, const std::string& name) {
     fs::copy_file(library, folder_ / name);
   }
-  decltype(&GetText_V4) getText() {
-    library_ = dlopen((folder_ / "libfiltergate-copy.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    return library_ ? reinterpret_cast<decltype(&GetText_V4)>(dlsym(library_, "GetText_V4"))
-                    : nullptr;
+  decltype(&GetText_V4) getText() { return operation<decltype(&GetText_V4)>("GetText_V4"); }
+  template <typename Operation>
+  Operation operation(const char* name) {
+    if (!library_) {
+      library_ = dlopen((folder_ / "libfiltergate-copy.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    return library_ ? reinterpret_cast<Operation>(dlsym(library_, name)) : nullptr;
   }
   fs::path folder() const { return folder_; }
 
@@ -85,6 +89,74 @@ TEST(Dispatch, AFilterWithoutItsExportsIsReported) {
   std::string target = (dispatcher.folder() / "a.txt").string();
   EXPECT_EQ(getText(source.c_str(), target.c_str(), &options, nullptr),
             sheetmill::kStatusDllFuncNotFound);
+}
+
+// What a cell walk delivered, in order.
+struct CellRecorder {
+  std::vector<std::string> events;  // "sheet A", "cell 0,1: 1.5|1.5"
+  int stopAfter = -1;
+
+  static int Receive(const CellEvent* event, void* context) {
+    auto& self = *static_cast<CellRecorder*>(context);
+    std::string shown(event->shown, event->shownLength);
+    if (event->event == sheetmill::kCellEventSheet) {
+      self.events.push_back(std::string("sheet ") + event->sheetName);
+    } else {
+      self.events.push_back("cell " + std::to_string(event->row) + "," +
+                            std::to_string(event->column) + ": " + shown);
+    }
+    return self.stopAfter >= 0 && int(self.events.size()) >= self.stopAfter ? 1 : 0;
+  }
+};
+
+TEST(Dispatch, HandsTheCellsOfADocumentToTheCallback) {
+  fs::path folder = fs::temp_directory_path() / ("filtergate-cells-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  Wk4Stream stream;
+  stream.bof().sheetName(0, "Prices").label(Cell("A1"), "caf\x8a").number(Cell("B1"), 1.5L).eof().eof();
+  std::string source = WriteFile(folder / "a.wk4", Wk4File(stream.bytes()));
+  ExtractOptions options = Options();
+  CellRecorder all;
+  ASSERT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &all),
+            sheetmill::kStatusOk);
+  EXPECT_EQ(all.events, (std::vector<std::string>{"sheet Prices", "cell 0,0: caf\xc3\xa8",
+                                                  "cell 0,1: 1.5"}));
+  CellRecorder stopped;
+  stopped.stopAfter = 2;
+  EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &stopped),
+            sheetmill::kStatusUserAbort);
+  EXPECT_EQ(stopped.events.size(), 2u);
+  ExtractOptions klingon = Options("Klingon");
+  EXPECT_EQ(GetCells_V4(source.c_str(), &klingon, 0, CellRecorder::Receive, &all),
+            sheetmill::kStatusLanguageNotSupported);
+  EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, nullptr, nullptr),
+            sheetmill::kStatusOtherError);
+  EXPECT_EQ(GetCells_V4((folder / "missing.wk4").c_str(), &options, 0, CellRecorder::Receive, &all),
+            sheetmill::kStatusSourceCantOpen);
+  fs::remove_all(folder);
+}
+
+TEST(Dispatch, AFilterWithoutTheCellExportServesEverythingElse) {
+  LonelyDispatcher dispatcher;
+  dispatcher.placeBeside(CELLLESS_FILTER_LIBRARY, "libledgerline.so");
+  auto getProperty = dispatcher.operation<decltype(&GetProperty_V4)>("GetProperty_V4");
+  auto getPageText = dispatcher.operation<decltype(&GetPageText_V4)>("GetPageText_V4");
+  auto getCells = dispatcher.operation<decltype(&GetCells_V4)>("GetCells_V4");
+  ASSERT_TRUE(getProperty && getPageText && getCells) << dlerror();
+  std::string source =
+      WriteFile(dispatcher.folder() / "a.wk4", Wk4File(Wk4Stream().bof().eof().bytes()));
+  ExtractOptions options = Options();
+  DocProperties properties{};
+  EXPECT_EQ(getProperty(source.c_str(), &options, &properties), sheetmill::kStatusOk);
+  int pages = 0;
+  std::string target = (dispatcher.folder() / "a.txt").string();
+  EXPECT_EQ(getPageText(source.c_str(), target.c_str(), &options, &pages, nullptr),
+            sheetmill::kStatusOk);
+  EXPECT_EQ(pages, 1);
+  CellRecorder recorder;
+  EXPECT_EQ(getCells(source.c_str(), &options, 0, CellRecorder::Receive, &recorder),
+            sheetmill::kStatusDllFuncNotFound);
+  EXPECT_TRUE(recorder.events.empty());
 }
 
 TEST(Dispatch, RefusesWhatNoFilterReads) {
