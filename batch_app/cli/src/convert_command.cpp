@@ -2,12 +2,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
 
+#include "cell_export.h"
 #include "conversion_plan.h"
 #include "file_report.h"
 #include "sheetmill/engine/extraction_routines.h"
@@ -43,6 +47,51 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
   return parameters;
 }
 
+CellExportChoices CellChoices(const ConvertSettings& settings) {
+  CellExportChoices choices;
+  choices.format = settings.format == "tsv"     ? CellFormat::kTsv
+                   : settings.format == "json"  ? CellFormat::kJson
+                   : settings.format == "jsonl" ? CellFormat::kJsonLines
+                                                : CellFormat::kCsv;
+  choices.storedValues = settings.values == "stored";
+  choices.lineEnd = settings.lineFeeds ? "\n" : "\r\n";
+  choices.encoding = settings.encoding;
+  choices.bigEndian = settings.byteOrder != "little";
+  choices.byteOrderMark = settings.byteOrderMark;
+  choices.language = settings.language;
+  choices.page = settings.page;
+  return choices;
+}
+
+// Copies the whole file to standard output; 0, or the errno of the failed read or write.
+int CopyToStandardOutput(std::FILE* file) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return errno;
+  char buffer[64 * 1024];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+    if (std::fwrite(buffer, 1, n, stdout) != n) return errno ? errno : EIO;
+  }
+  if (std::ferror(file)) return EIO;
+  return std::fflush(stdout) == 0 ? 0 : errno;
+}
+
+// The text goes through an unnamed spool file, so that a conversion that fails half-way
+// writes none of its text to the pipe.
+FileResult TextToStandardOutput(const RunParameters& parameters, const fs::path& source) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), std::fclose);
+  if (!spool) return FileResult{FileOutcome::kFailed, kStatusTargetCantCreate, errno, false, 0};
+  std::string path = "/proc/self/fd/" + std::to_string(::fileno(spool.get()));
+  FileResult result = ConvertFileInto(parameters, source, path, "-");
+  if (result.outcome == FileOutcome::kFailed) return result;
+  std::fseek(spool.get(), 0, SEEK_END);
+  if (std::ftell(spool.get()) <= 0) {
+    result.outcome = FileOutcome::kEmpty;
+    return result;
+  }
+  if (int error = CopyToStandardOutput(spool.get()); error != 0)
+    return FileResult{FileOutcome::kFailed, kStatusCantWrite, error, false, result.routineStatus};
+  return result;
+}
+
 class Converter {
  public:
   Converter(const ConvertSettings& settings, const RunParameters& base, Console& console,
@@ -62,18 +111,42 @@ class Converter {
  private:
   void Work() {
     for (size_t i = next_++; i < files_.size(); i = next_++) {
-      ConvertOne(files_[i]);
+      ConvertOne(files_[i], i + 1);
       console_.Progress(++done_, files_.size(), Shown(files_[i].source.filename()));
     }
   }
 
-  void ConvertOne(const PlannedFile& file) {
+  void ConvertOne(const PlannedFile& file, size_t position) {
+    if (!file.subfolder.empty()) {
+      std::error_code ignored;  // a folder that cannot be made fails the file's own create
+      fs::create_directories(file.target.parent_path(), ignored);
+    }
+    if (settings_.format != "text") return ExportOne(file, position);
     RunParameters parameters = base_;
-    parameters.outputFolder = OutputFolderOf(settings_, file.source).string();
+    parameters.outputFolder = OutputFolderOf(settings_, file).string();
     parameters.outputName = file.outputName;
     parameters.nameGiven = !file.outputName.empty();
+    if (ToStandardOutput(settings_)) {
+      return Report(LineOf(file, TextToStandardOutput(parameters, file.source)), position);
+    }
     PublishChoices choices{file.replace, settings_.fsync};
-    report_.Add(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)));
+    Report(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)), position);
+  }
+
+  void Report(FileLine line, size_t position) {
+    line.position = position;
+    report_.Add(line);
+  }
+
+  void ExportOne(const PlannedFile& file, size_t position) {
+    SourceFacts facts{file.source.string(), file.formatName, {}};
+    if (settings_.format == "json") facts = FactsOf(file.source, file.formatName, settings_.language);
+    PublishChoices choices{file.replace, settings_.fsync};
+    CellExportOutcome outcome =
+        ExportCells(CellChoices(settings_), file.source, file.target, facts, choices);
+    PlannedFile shown = file;
+    shown.target = outcome.shownTarget;
+    Report(LineOf(shown, outcome.result), position);
   }
 
   FileLine LineOf(const PlannedFile& file, const FileResult& result) const {
@@ -141,13 +214,34 @@ bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
 
 }  // namespace
 
+int DefaultJobs() {
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+bool ReadPathList(const std::string& list, bool nulSeparated, std::vector<std::string>& paths) {
+  std::ifstream file;
+  if (list != "-") {
+    file.open(list, std::ios::binary);
+    if (!file) return false;
+  }
+  std::istream& in = list == "-" ? std::cin : file;
+  for (std::string path; std::getline(in, path, nulSeparated ? '\0' : '\n');) {
+    if (!nulSeparated && !path.empty() && path.back() == '\r') path.pop_back();
+    if (!path.empty()) paths.push_back(path);
+  }
+  return !in.bad();
+}
+
 int RunConvert(const ConvertSettings& settings, Console& console) {
-  if (!MakeOutputFolder(settings, console)) return 1;
+  bool toStandardOutput = ToStandardOutput(settings);
+  if (!toStandardOutput && !MakeOutputFolder(settings, console)) return 1;
   RunParameters base = BaseParameters(settings);
-  FileReport report(console, settings.json);
+  FileReport report(console, settings.json, toStandardOutput);
   Plan plan = MakePlan(settings, base, console, report);
-  RemoveStaleTemporaries(plan.files);
-  Converter(settings, base, console, report, plan.files).Run(std::max(1, settings.jobs));
+  if (!toStandardOutput) RemoveStaleTemporaries(plan.files);
+  // Files written to one pipe must follow one another whole.
+  int jobs = toStandardOutput ? 1 : std::max(1, settings.jobs);
+  Converter(settings, base, console, report, plan.files).Run(jobs);
   report.Finish();
   return report.AnyFailed() ? 1 : 0;
 }

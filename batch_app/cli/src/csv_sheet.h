@@ -3,14 +3,18 @@
 // cell's row and column in the file are its address on the sheet, and every row is as wide as
 // the widest: programs that take the first row's width for the table's read every row whole.
 //
-// The rows are known only when the sheet has been walked, so they wait in an unnamed spool
-// file (memory holds one row at a time) and are padded to the width on their way out.
+// The width is known only when the sheet has been walked, so the rows wait in an unnamed spool
+// file (memory holds one row at a time) and are joined and padded on their way out. Cells come
+// row after row as files store them; the rare cell of a row already passed waits in memory and
+// joins its row on the way out.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_output.h"
@@ -27,26 +31,29 @@ class CsvSheet {
   CsvSheet(const CsvSheet&) = delete;
   CsvSheet& operator=(const CsvSheet&) = delete;
 
-  // The cells come row after row; within a row in any order. False for a cell whose row has
-  // been passed already, or when the spool cannot be written.
+  // A cell given twice keeps its later text. False when the spool cannot be written.
   bool Add(int row, int column, std::string_view text);
   bool Empty() const { return width_ == 0; }
   // Writes the whole grid; false when the spool or the output failed.
   bool WriteTo(ByteOutput& output);
 
  private:
+  using Cells = std::vector<std::pair<int, std::string>>;  // column, text
+
   bool SpoolRow();
-  bool Spool(uint32_t fields, std::string_view record);
-  bool ReadRecord(std::string& record);
+  bool ReadRow(Cells& cells);
+  void JoinLateCells(int row, Cells& cells);
+  std::string Record(Cells& cells) const;
 
   char separator_;
   std::string lineEnd_;
   std::FILE* spool_ = nullptr;
   bool spoolFailed_ = false;
-  int row_ = -1;          // the row being gathered; -1 before the first cell
-  int spooledRows_ = 0;   // rows in the spool, from row 0
-  uint32_t width_ = 0;    // the widest row's field count
-  std::vector<std::pair<int, std::string>> cells_;  // the row being gathered: column, text
+  int row_ = -1;         // the row being gathered; -1 before the first cell
+  int spooledRows_ = 0;  // rows in the spool, from row 0
+  int width_ = 0;        // the widest row's field count
+  Cells cells_;          // the row being gathered
+  std::map<std::pair<int, int>, std::string> late_;  // cells of rows passed: row, column
 };
 
 }  // namespace sheetmill::cli

@@ -59,7 +59,8 @@ Json CellJson(const CellEvent& event) {
 Json EventJson(const CellEvent& event) {
   if (event.event == kCellEventCell) return CellJson(event);
   Json json;
-  if (event.event == kCellEventNote) AddPlace(json, event);
+  // A note belongs to a cell, or (a two-string record) to the sheet alone.
+  if (event.event == kCellEventNote && event.row >= 0 && event.column >= 0) AddPlace(json, event);
   json["text"] = std::string(TextOf(event.text, event.textLength));
   return json;
 }

@@ -182,12 +182,14 @@ TEST(Csv, OneColumnKeepsItsEmptyRowsAndLfEndsLinesWhenAsked) {
   EXPECT_EQ(CsvOf(sheet), "\"\"\n\"\"\nx\n");
 }
 
-TEST(Csv, RowsThatGoBackAreRefusedAndARepeatedCellKeepsItsLastText) {
+TEST(Csv, ACellOfARowPassedJoinsItsRowAndARepeatedCellKeepsItsLaterText) {
   CsvSheet sheet(';', "\n");
-  ASSERT_TRUE(sheet.Add(1, 0, "first"));
-  ASSERT_TRUE(sheet.Add(1, 0, "second"));
-  EXPECT_FALSE(sheet.Add(0, 0, "earlier row"));
-  EXPECT_EQ(CsvOf(sheet), "\"\"\nsecond\n");  // one column: the empty row is ""
+  ASSERT_TRUE(sheet.Add(0, 1, "x"));
+  ASSERT_TRUE(sheet.Add(2, 0, "first"));
+  ASSERT_TRUE(sheet.Add(2, 0, "second"));
+  ASSERT_TRUE(sheet.Add(0, 1, "later"));
+  ASSERT_TRUE(sheet.Add(1, 2, "late row"));
+  EXPECT_EQ(CsvOf(sheet), ";later;\n;;late row\nsecond;;\n");
 }
 
 TEST(Csv, AnEmptySheetWritesNothingAndAFailedOutputFails) {
