@@ -1,7 +1,9 @@
 #include "byte_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "sheetmill/commbase.h"
@@ -45,8 +47,36 @@ int FileOutput::Close() {
   return error_;
 }
 
-bool StandardOutput::Write(std::string_view bytes) {
-  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+SpooledOutput::SpooledOutput() : spool_(std::tmpfile()) {}
+
+SpooledOutput::~SpooledOutput() {
+  if (spool_) std::fclose(spool_);
+}
+
+std::string SpooledOutput::Path() const {
+  return spool_ ? "/proc/self/fd/" + std::to_string(::fileno(spool_)) : std::string();
+}
+
+bool SpooledOutput::Write(std::string_view bytes) {
+  if (!spool_ || failed_) return false;
+  failed_ = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), spool_) != bytes.size();
+  return !failed_;
+}
+
+long SpooledOutput::Size() {
+  if (!spool_ || std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_END) != 0) return -1;
+  return std::ftell(spool_);
+}
+
+int SpooledOutput::CopyTo(std::FILE* stream) {
+  if (!spool_ || failed_) return EIO;
+  if (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0) return errno;
+  char buffer[64 * 1024];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, spool_)) > 0;) {
+    if (std::fwrite(buffer, 1, n, stream) != n) return errno ? errno : EIO;
+  }
+  if (std::ferror(spool_)) return EIO;
+  return std::fflush(stream) == 0 ? 0 : errno;
 }
 
 bool TextEncoder::Open(std::string_view encoding, bool bigEndian, bool byteOrderMark) {

@@ -34,9 +34,28 @@ class FileOutput final : public ByteOutput {
   int error_ = 0;
 };
 
-class StandardOutput final : public ByteOutput {
+// Bytes held in an unnamed temporary file until they are known to be whole, and only then
+// copied on: what goes to a pipe must not stop half-way because the source was damaged.
+class SpooledOutput final : public ByteOutput {
  public:
+  SpooledOutput();
+  ~SpooledOutput() override;
+  SpooledOutput(const SpooledOutput&) = delete;
+  SpooledOutput& operator=(const SpooledOutput&) = delete;
+
+  // False when the spool file could not be made (errno says why).
+  bool Usable() const { return spool_ != nullptr; }
+  // A path that reaches the spool, for writers that open their output by name.
+  std::string Path() const;
   bool Write(std::string_view bytes) override;
+  // How many bytes the spool holds, whoever wrote them.
+  long Size();
+  // Copies the whole spool to the stream and flushes it: 0, or the errno of the failure.
+  int CopyTo(std::FILE* stream);
+
+ private:
+  std::FILE* spool_ = nullptr;
+  bool failed_ = false;
 };
 
 // Converts UTF-8 into one of the program's encodings, chunk by chunk; characters the encoding

@@ -31,10 +31,15 @@ class Outputs {
       : toStandardOutput_(toStandardOutput), encoder_(encoder) {}
 
   // The output for the file at path; null when it cannot be made (CreateError says why).
+  // Everything bound for standard output shares one spool.
   ByteOutput* Open(const fs::path& path) {
     if (toStandardOutput_) {
-      if (!standardEncoded_) standardEncoded_ = std::make_unique<EncodedOutput>(standard_, encoder_);
-      return standardEncoded_.get();
+      if (!spool_.Usable()) {
+        createError_ = errno;
+        return nullptr;
+      }
+      if (!spoolEncoded_) spoolEncoded_ = std::make_unique<EncodedOutput>(spool_, encoder_);
+      return spoolEncoded_.get();
     }
     auto file = std::make_unique<File>(path);
     int error = file->target.Create(path);
@@ -49,12 +54,12 @@ class Outputs {
   }
 
   int CreateError() const { return createError_; }
-  bool Empty() const { return !toStandardOutput_ && files_.empty(); }
+  bool Empty() { return toStandardOutput_ ? spool_.Size() <= 0 : files_.empty(); }
   size_t Count() const { return files_.size(); }
 
   // Flushes and closes every file: 0, or the errno of the first failure.
   int Close() {
-    if (toStandardOutput_) return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : EIO;
+    if (toStandardOutput_) return spool_.Size() >= 0 ? 0 : EIO;
     int first = 0;
     for (auto& file : files_) {
       int error = file->output.Close();
@@ -66,7 +71,10 @@ class Outputs {
   // Publishes every file, or none when one of their names is taken and may not be replaced.
   Publication Publish(const PublishChoices& choices, int& error) {
     error = 0;
-    if (toStandardOutput_) return Publication::kPublished;
+    if (toStandardOutput_) {
+      error = spool_.CopyTo(stdout);
+      return error == 0 ? Publication::kPublished : Publication::kFailed;
+    }
     for (const auto& file : files_) {
       std::error_code ignored;
       if (!choices.replace && fs::exists(fs::symlink_status(file->path, ignored)))
@@ -92,8 +100,8 @@ class Outputs {
 
   bool toStandardOutput_;
   TextEncoder encoder_;
-  StandardOutput standard_;
-  std::unique_ptr<EncodedOutput> standardEncoded_;
+  SpooledOutput spool_;
+  std::unique_ptr<EncodedOutput> spoolEncoded_;
   std::vector<std::unique_ptr<File>> files_;
   int createError_ = 0;
 };

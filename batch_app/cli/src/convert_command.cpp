@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "byte_output.h"
 #include "cell_export.h"
 #include "conversion_plan.h"
 #include "file_report.h"
@@ -63,31 +64,19 @@ CellExportChoices CellChoices(const ConvertSettings& settings) {
   return choices;
 }
 
-// Copies the whole file to standard output; 0, or the errno of the failed read or write.
-int CopyToStandardOutput(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_SET) != 0) return errno;
-  char buffer[64 * 1024];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    if (std::fwrite(buffer, 1, n, stdout) != n) return errno ? errno : EIO;
-  }
-  if (std::ferror(file)) return EIO;
-  return std::fflush(stdout) == 0 ? 0 : errno;
-}
-
-// The text goes through an unnamed spool file, so that a conversion that fails half-way
-// writes none of its text to the pipe.
+// The text goes through a spool file, so that a conversion that fails half-way writes none
+// of its text to the pipe.
 FileResult TextToStandardOutput(const RunParameters& parameters, const fs::path& source) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> spool(std::tmpfile(), std::fclose);
-  if (!spool) return FileResult{FileOutcome::kFailed, kStatusTargetCantCreate, errno, false, 0};
-  std::string path = "/proc/self/fd/" + std::to_string(::fileno(spool.get()));
-  FileResult result = ConvertFileInto(parameters, source, path, "-");
+  SpooledOutput spool;
+  if (!spool.Usable())
+    return FileResult{FileOutcome::kFailed, kStatusTargetCantCreate, errno, false, 0};
+  FileResult result = ConvertFileInto(parameters, source, spool.Path(), "-");
   if (result.outcome == FileOutcome::kFailed) return result;
-  std::fseek(spool.get(), 0, SEEK_END);
-  if (std::ftell(spool.get()) <= 0) {
+  if (spool.Size() <= 0) {
     result.outcome = FileOutcome::kEmpty;
     return result;
   }
-  if (int error = CopyToStandardOutput(spool.get()); error != 0)
+  if (int error = spool.CopyTo(stdout); error != 0)
     return FileResult{FileOutcome::kFailed, kStatusCantWrite, error, false, result.routineStatus};
   return result;
 }

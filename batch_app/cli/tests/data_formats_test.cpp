@@ -205,10 +205,12 @@ TEST_F(DataFormats, BadInputLeavesNothingUnderTheFinalName) {
         << outcome.out;
     EXPECT_TRUE(Names(folder_ / "out").empty()) << format;
   }
-  Outcome piped = Run({"cat", "-f", "csv", "Cut.wk4"});
-  EXPECT_EQ(piped.exitStatus, 1);
-  EXPECT_EQ(piped.out, "");
-  EXPECT_NE(piped.err.find("failed: Cut.wk4: the file is damaged"), std::string::npos);
+  for (const char* format : {"text", "csv", "json", "jsonl"}) {
+    Outcome piped = Run({"cat", "-f", format, "Cut.wk4"});
+    EXPECT_EQ(piped.exitStatus, 1) << format;
+    EXPECT_EQ(piped.out, "") << format;  // the cells read before the damage stay unwritten
+    EXPECT_NE(piped.err.find("failed: Cut.wk4: the file is damaged"), std::string::npos);
+  }
 }
 
 TEST_F(DataFormats, AFullDiskFailsTheDataFileAndKeepsTheOlderOne) {
