@@ -1,14 +1,16 @@
-// Feeds arbitrary bytes as a ".123" file to the text, page and property exports. The input's
+// Feeds arbitrary bytes as a ".123" file to the text, page, property and cell exports. The input's
 // length picks the locale and the layout flags, so that every path of the output pipeline is
 // reached without a header of the fuzzer's own in front of the file.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "sheetmill/filter_exports.h"
+#include "sheetmill_fixtures/cell_event_check.h"
 #include "sheetmill/hostlayer.h"
 #include "sheetmill/records.h"
 
@@ -66,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
   static DocProperties properties;
   GetProperty(source.c_str(), &options, &properties, &locale);
+  fixtures::CellWalkCheck whole{0, size % 7};
+  GetCells(source.c_str(), &options, 0, &locale, fixtures::CheckCellEvent, &whole);
+  fixtures::CellWalkCheck onePage;
+  GetCells(source.c_str(), &options, page, &locale, fixtures::CheckCellEvent, &onePage);
   std::remove(target.c_str());
   return 0;
 }

@@ -95,7 +95,8 @@ int OpenFilterContext(FilterContext& context, const char* sourcePath, const Extr
   context.converterSettings = SettingsFor(*options, context.targetEncoding);
   context.loopGuardOn = options->flags & kFlagLoopGuard;
   context.sink.limitTo(options);
-  if (!AllocateBuffers(context) || !context.sink.allocate()) {
+  bool sinkNeeded = !context.cells;  // the cell export writes nothing
+  if (!AllocateBuffers(context) || (sinkNeeded && !context.sink.allocate())) {
     CloseFilterContext(context);
     return kStatusNoMemory;
   }
@@ -125,6 +126,7 @@ int CloseFilterContext(FilterContext& context) {
   int status = context.target ? CloseOutputFile(context) : context.sink.flush();
   context.sink.release();
   FreeBuffers(context);
+  if (context.cells) context.cells->release();
   if (context.log) LogClose(context.options->flags, context.log);
   context.log = nullptr;
   return status;

@@ -10,6 +10,7 @@
 
 #include "cell_formats.h"
 #include "lotus_common/byte_reader.h"
+#include "lotus_common/cell_delivery.h"
 #include "lotus_common/output_sink.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/commbase.h"
@@ -80,6 +81,7 @@ struct FilterContext {
   lotus::OutputSink sink;  // the output file or stream, behind a gather buffer
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
   CbLog* log = nullptr;
+  lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
   // The record stream.
   StreamEntry* entries = nullptr;

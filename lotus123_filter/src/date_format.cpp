@@ -12,7 +12,6 @@ namespace {
 
 using namespace sheetmill;
 
-constexpr int kLastDateCode = 122;       // codes above are times
 constexpr const char* kOutOfRange = "**********";
 
 constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",

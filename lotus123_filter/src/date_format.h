@@ -23,6 +23,8 @@ struct BrokenDownDate {
   char AP[3] = "AM";
 };
 
+inline constexpr int kLastDateCode = 122;  // date codes above it are times
+
 BrokenDownDate SerialToDate(double value);
 // Year, month and day of a whole day number (day 1 = 1 January 1900).
 BrokenDownDate SplitDayNumber(uint32_t days);

@@ -1,5 +1,6 @@
-// The five exports of the Gridquill library, with C linkage.
+// The exports of the Gridquill library, with C linkage.
 
+#include "cell_walk.h"
 #include "layout.h"
 #include "sheetmill/filter_exports.h"
 
@@ -39,6 +40,11 @@ int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
 int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
                 const LocaleInfo* locale) {
   return gridquill::ExtractProperties(sourcePath, options, properties, locale);
+}
+
+int GetCells(const char* sourcePath, const ExtractOptions* options, int page,
+             const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
+  return gridquill::ExtractCells(sourcePath, options, page, locale, callback, callbackContext);
 }
 
 }  // extern "C"

@@ -19,33 +19,12 @@ using namespace sheetmill;
 constexpr size_t kCellAddressSize = 4;
 constexpr uint16_t kEmptyLabelLength = 6;
 
-bool IsNoteText(uint16_t type) {
-  return (type >= 384 && type <= 389) || type == 393;
-}
-
 bool NamesOn(const FilterContext& context) {
   return !(context.options->flags & kFlagNoHeadings);
 }
 
 bool CompactFields(const FilterContext& context) {
   return context.options->flags & kFlagCompactRows;
-}
-
-// The NUL-terminated text of the current body from `from` on, never past the body.
-int WriteBodyText(FilterContext& context, size_t from) {
-  if (context.recordLength <= from) return WriteText(context, "", 0);
-  const uint8_t* text = context.body + from;
-  size_t room = context.recordLength - from;
-  const void* end = std::memchr(text, 0, room);
-  size_t length = end ? size_t(static_cast<const uint8_t*>(end) - text) : room;
-  return WriteText(context, text, length);
-}
-
-int WriteFormattedNumber(FilterContext& context, uint32_t code, const Number& value) {
-  char text[kNumberTextSize];
-  FormatNumber(context.fileVersion, context.localeCode, code, value, text);
-  size_t length = std::strlen(text);
-  return WriteText(context, text, length, IsNumberText(text, length) ? kPieceNumber : kPieceText);
 }
 
 // A number cell whose value word is 0xFFFF carries a marker instead of a value.
@@ -64,22 +43,6 @@ int WriteNumberCell(FilterContext& context) {
   double value;
   std::memcpy(&value, context.body + 4, sizeof value);
   return WriteFormattedNumber(context, code, value);
-}
-
-// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit. It is
-// printed from its decimal digits; the repeated products give the value the format rules
-// compare and count with.
-Number UnpackNumber(uint32_t packed) {
-  double value = double(packed >> 6);
-  if (packed & 0x20) value = -value;
-  int exponent = int(packed & 0x0F);
-  if (packed & 0x10) exponent = -exponent;
-  for (int i = 0; i < exponent; ++i)
-    value *= 10.0;
-  for (int i = 0; i > exponent; --i)
-    value *= 0.1;
-  int64_t mantissa = int64_t(packed >> 6);
-  return Number::Decimal(packed & 0x20 ? -mantissa : mantissa, exponent, value);
 }
 
 int WriteSheetHeading(FilterContext& context, int sheet) {
@@ -131,12 +94,6 @@ int WriteTrailingSheets(FilterContext& context) {
   return kStatusOk;
 }
 
-int WriteNote(FilterContext& context) {
-  int status = WriteLineEnds(context, 1);
-  if (status != kStatusOk || context.recordLength == 0) return status;
-  return WriteText(context, context.body, context.recordLength);
-}
-
 int HandleTextRecord(FilterContext& context) {
   if (IsCellRecord(context)) {
     int status = PositionCell(context);
@@ -159,6 +116,53 @@ int HandleTextRecord(FilterContext& context) {
 }
 
 }  // namespace
+
+bool IsNoteText(uint16_t type) {
+  return (type >= 384 && type <= 389) || type == 393;
+}
+
+// The NUL-terminated text of the current body from `from` on, never past the body.
+size_t BodyTextLength(const FilterContext& context, size_t from) {
+  if (context.recordLength <= from) return 0;
+  const uint8_t* text = context.body + from;
+  size_t room = context.recordLength - from;
+  const void* end = std::memchr(text, 0, room);
+  return end ? size_t(static_cast<const uint8_t*>(end) - text) : room;
+}
+
+int WriteBodyText(FilterContext& context, size_t from) {
+  size_t length = BodyTextLength(context, from);
+  return WriteText(context, length ? context.body + from : context.body, length);
+}
+
+int WriteFormattedNumber(FilterContext& context, uint32_t code, const Number& value) {
+  char text[kNumberTextSize];
+  FormatNumber(context.fileVersion, context.localeCode, code, value, text);
+  size_t length = std::strlen(text);
+  return WriteText(context, text, length, IsNumberText(text, length) ? kPieceNumber : kPieceText);
+}
+
+// A packed number: a 26-bit mantissa and a 4-bit power of ten, each with its sign bit. It is
+// printed from its decimal digits; the repeated products give the value the format rules
+// compare and count with.
+Number UnpackNumber(uint32_t packed) {
+  double value = double(packed >> 6);
+  if (packed & 0x20) value = -value;
+  int exponent = int(packed & 0x0F);
+  if (packed & 0x10) exponent = -exponent;
+  for (int i = 0; i < exponent; ++i)
+    value *= 10.0;
+  for (int i = 0; i > exponent; --i)
+    value *= 0.1;
+  int64_t mantissa = int64_t(packed >> 6);
+  return Number::Decimal(packed & 0x20 ? -mantissa : mantissa, exponent, value);
+}
+
+int WriteNote(FilterContext& context) {
+  int status = WriteLineEnds(context, 1);
+  if (status != kStatusOk || context.recordLength == 0) return status;
+  return WriteText(context, context.body, context.recordLength);
+}
 
 bool IsCellRecord(const FilterContext& context) {
   if (context.recordLength < kCellAddressSize) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "context.h"
+#include "number_format.h"
 
 namespace gridquill {
 
@@ -44,8 +45,18 @@ int FinishCall(FilterContext& context, int status);
 
 // Record writers of the second pass.
 bool IsCellRecord(const FilterContext& context);
+bool IsNoteText(uint16_t type);
 int WriteCellValue(FilterContext& context);
-int WritePrintBlock(FilterContext& context);
+// The header and footer texts of a print block; `afterEachText`, when given, runs after each.
+int WritePrintBlock(FilterContext& context, int (*afterEachText)(FilterContext&) = nullptr);
 int WriteTextBox(FilterContext& context);
+int WriteNote(FilterContext& context);
+// The NUL-terminated text of the current body from `from` on (never past the body), its
+// length, and a number as its cell's format shows it.
+int WriteBodyText(FilterContext& context, size_t from);
+size_t BodyTextLength(const FilterContext& context, size_t from);
+int WriteFormattedNumber(FilterContext& context, uint32_t code, const Number& value);
+// The value of a packed number cell.
+Number UnpackNumber(uint32_t packed);
 
 }  // namespace gridquill

@@ -7,6 +7,7 @@
 
 #include "currencies.h"
 #include "date_format.h"
+#include "sheetmill/cells.h"
 #include "sheetmill/records.h"
 
 namespace gridquill {
@@ -180,7 +181,62 @@ bool Render(int fileVersion, int localeCode, uint32_t code, const Number& value,
   return rendered == Subtype::kDateTime;
 }
 
+
+// The subtypes of RenderSubtype: triangles, currencies, dates and times; others show general.
+FormatClass ClassifySubtype(int fileVersion, int localeCode, const FormatFields& format) {
+  int subtype = format.subtype;
+  if (subtype == 6 || subtype == 7) {
+    if (fileVersion == kFileVersion97) return {sheetmill::kFormatFixed, format.decimals};
+    return {sheetmill::kFormatGeneral, -1};
+  }
+  if (CurrencySymbol(fileVersion, localeCode, subtype)) {
+    return {sheetmill::kFormatCurrency, format.decimals};
+  }
+  int dateCode = fileVersion == kFileVersion97 ? subtype : subtype - 12;
+  NumberText probe;
+  if (FormatDateTime(localeCode, dateCode, 0, probe) != 0) return {sheetmill::kFormatGeneral, -1};
+  if (dateCode < 99 || dateCode > 137) return {sheetmill::kFormatOther, -1};
+  return {dateCode > kLastDateCode ? sheetmill::kFormatTime : sheetmill::kFormatDate, -1};
+}
+
+FormatClass ClassifyKind(int fileVersion, int localeCode, const FormatFields& format) {
+  switch (format.kind) {
+    case 0:
+    case 7:
+      if (format.subtype != 0) return ClassifySubtype(fileVersion, localeCode, format);
+      if (format.kind == 0) return {sheetmill::kFormatFixed, format.decimals};
+      return {sheetmill::kFormatGeneral, -1};
+    case 1:
+      return {sheetmill::kFormatScientific, format.decimals};
+    case 2:
+      return {sheetmill::kFormatCurrency, format.decimals};
+    case 3:
+      return {sheetmill::kFormatPercent, format.decimals};
+    case 4:
+      return {sheetmill::kFormatComma, format.decimals};
+    default:
+      return {sheetmill::kFormatGeneral, -1};
+  }
+}
+
+// The locale-specific formats RenderSpecialSubtype draws: numerals and symbols of its own.
+bool IsSpecialSubtype(int localeCode, int subtype) {
+  bool chinese = localeCode == kLocaleSimplifiedChinese;
+  if (!chinese && localeCode != kLocaleKorean) return false;
+  return (subtype >= 6 && subtype <= 9) || (chinese && subtype == 22) ||
+         SpecialCurrencySymbol(localeCode, subtype) != nullptr;
+}
+
 }  // namespace
+
+FormatClass ClassifyFormat(int fileVersion, int localeCode, uint32_t code) {
+  FormatFields format = Split(code);
+  if (code == 0) return {sheetmill::kFormatGeneral, -1};
+  if (format.top != kSpecialFormat) return ClassifyKind(fileVersion, localeCode, format);
+  if (format.subtype == 0) return {sheetmill::kFormatFixed, format.decimals};
+  if (IsSpecialSubtype(localeCode, format.subtype)) return {sheetmill::kFormatOther, -1};
+  return ClassifySubtype(fileVersion, localeCode, format);
+}
 
 void NumberText::append(const char* text) {
   append(text, std::strlen(text));

@@ -47,6 +47,14 @@ class NumberText {
 int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, const Number& value,
                  char* out);
 
+// What a format code shows, in the words of the cell export (sheetmill/cells.h): its kind and,
+// for the kinds that have them, its decimals (else -1). It follows FormatNumber's choices.
+struct FormatClass {
+  int32_t kind;
+  int32_t decimals;
+};
+FormatClass ClassifyFormat(int fileVersion, int localeCode, uint32_t formatCode);
+
 // The renderers; digits are rounded half away from zero on the stored value. FormatFixed
 // prints value × 10^shift.
 void FormatFixed(const Number& value, int decimals, NumberText& out, int shift = 0);

@@ -65,7 +65,7 @@ int WriteTextChunks(FilterContext& context, uint32_t textLength) {
 
 }  // namespace
 
-int WritePrintBlock(FilterContext& context) {
+int WritePrintBlock(FilterContext& context, int (*afterEachText)(FilterContext&)) {
   ResetLoopGuard(context);
   for (;;) {
     if (LoopGuardTrips(context)) return kStatusMaxLoopCount;
@@ -75,6 +75,7 @@ int WritePrintBlock(FilterContext& context) {
     if (context.recordType == kBlockEnd) return kStatusOk;
     if (context.recordType == kPrintText) {
       status = WritePrintText(context);
+      if (status == kStatusOk && afterEachText) status = afterEachText(context);
       if (status != kStatusOk) return status;
     }
   }

@@ -88,12 +88,15 @@ struct Decoder {
   void keep(uint8_t byte) {
     if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
   }
+  // The cell export's stored text keeps every line break its displayed text loses.
+  bool storingApart() const { return context.cells && context.cells->storingApart(); }
   bool quotesPiece() const {
-    return context.pieceKind == kPieceText && !(context.options->flags & kFlagUnquoted);
+    bool quoted = !(context.options->flags & kFlagUnquoted) && !storingApart();
+    return context.pieceKind == kPieceText && quoted;
   }
   bool appendLineBreak() {
     if (!leaveGroup()) return false;
-    if (context.options->flags & kFlagUnquoted) {
+    if ((context.options->flags & kFlagUnquoted) && !storingApart()) {
       keep(' ');
     } else {
       keep('\r'), keep('\n');
@@ -203,7 +206,8 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
 }
 
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
-  if (context.options->flags & kFlagUnquoted) return;
+  // The cell export hands over values without the quotes the text puts around them.
+  if ((context.options->flags & kFlagUnquoted) || context.cells) return;
   int kept = length;
   size_t quoted = 2;
   for (int i = 0; i < kept; ++i)
@@ -288,13 +292,17 @@ int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int co
 
 int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count) {
   size_t total = size * count;
+  if (context.cells) {
+    context.cells->collect(bytes, total);
+    return kStatusOk;
+  }
   Log(context, "Write Text File %d Bytes\n", int(total));
   return context.sink.writeWithinBudget(bytes, total);
 }
 
 int WriteLineEnds(FilterContext& context, int count) {
-  // An output never starts with empty lines.
-  if (!(context.state & kSomethingWritten) || count <= 0) return kStatusOk;
+  // An output never starts with empty lines; the values of the cell export hold none.
+  if (!(context.state & kSomethingWritten) || count <= 0 || context.cells) return kStatusOk;
   static constexpr auto kRun = [] {
     std::array<uint8_t, 2 * kLineEndRun> run{};
     for (size_t i = 0; i < run.size(); i += 2)

@@ -1,6 +1,7 @@
 // The filter's exports on arbitrary documents. The first eight bytes of an input choose the
 // options (flags, locale, page, output budget, separator); the rest is the document. Each input
-// runs the whole-document text, the page count, one page and the properties.
+// runs the whole-document text, the page count, one page, the properties and the cell walk of
+// the document and of the page.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "sheetmill/filter_exports.h"
+#include "sheetmill_fixtures/cell_event_check.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
 
@@ -80,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* bytes = reinterpret_cast<const char*>(&properties) + slot.offset;
     if (strnlen(bytes, slot.size) == slot.size) std::abort();  // every slot stays terminated
   }
+  fixtures::CellWalkCheck whole{0, size_t(data[5] & 0x80 ? data[5] & 0x7F : 0)};
+  Check(GetCells(source, &options, 0, &locale, fixtures::CheckCellEvent, &whole));
+  fixtures::CellWalkCheck onePage;
+  Check(GetCells(source, &options, wantedPage, &locale, fixtures::CheckCellEvent, &onePage));
   std::remove(target);
   return 0;
 }

@@ -6,8 +6,7 @@
 #include "context.h"
 #include "layout.h"
 #include "lotus_common/byte_reader.h"
-#include "lotus_common/exact_text.h"
-#include "lotus_common/lotus_text.h"
+#include "lotus_common/cell_delivery.h"
 #include "lotus_common/record_types.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
@@ -15,21 +14,13 @@
 
 namespace ledgerline {
 
-using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
-using sheetmill::kStatusUserAbort;
 
 namespace {
 
 using namespace lotus::wk4;
 
-// A value is written in at most three chunks (an opening, the number, a closing), a two-string
-// record in three (two texts and a separator); each converts to at most kConvertedBufferSize.
-constexpr size_t kCollectedSize = 3 * kConvertedBufferSize + 1;
-constexpr size_t kSheetNameUtf8Size = 4 * kSheetNameSize + 1;
-
 constexpr uint8_t kSpecialKind = 7;
-constexpr uint8_t kSheetDefaultSubType = 15;
 
 #define RETURN_IF_FAILED(expression)          \
   do {                                        \
@@ -67,6 +58,8 @@ void DescribeFormat(const FormatEntry* format, CellEvent& event) {
     case 4:
       event.formatKind = sheetmill::kFormatComma;
       break;
+    case 5:
+      return;  // the general form
     case kSpecialKind:
       event.formatKind = kSpecialFormats[format->digits()];
       return;
@@ -77,112 +70,61 @@ void DescribeFormat(const FormatEntry* format, CellEvent& event) {
   event.decimals = format->digits();
 }
 
-// Every event starts from the same blank: no cell, no value, no texts.
-CellEvent BlankEvent(int32_t kind, int sheet) {
-  CellEvent event{};
-  event.event = kind;
-  event.sheet = sheet;
-  event.row = event.column = event.decimals = -1;
-  return event;
+// Every write of the value in hand is collected afresh.
+lotus::CellDelivery& StartValue(FilterContext& context) {
+  context.cells->startValue();
+  return *context.cells;
 }
 
-void StartCollecting(CellWalk& walk) {
-  walk.shownLength = walk.storedLength = 0;
-  walk.collectingStored = walk.keepLineBreaks = false;
-}
-
-int Deliver(FilterContext& context, CellEvent& event) {
-  CellWalk& walk = *context.cells;
-  walk.shown[walk.shownLength] = 0;
-  event.shown = reinterpret_cast<const char*>(walk.shown);
-  event.shownLength = walk.shownLength;
-  if (!event.sheetName) event.sheetName = walk.sheetName;
-  return walk.callback(&event, walk.callbackContext) == 0 ? kStatusOk : kStatusUserAbort;
-}
-
-// The name a sheet is headed with, in UTF-8: its own, else its letters.
+// The name a sheet is headed with, in UTF-8.
 int CollectSheetName(FilterContext& context, int sheet) {
-  CellWalk& walk = *context.cells;
-  StartCollecting(walk);
-  const char* name = context.sheetNames[sheet];
-  char letters[3] = {};
-  if (name[0] == '\0') {
-    letters[0] = char(sheet < 26 ? 'A' + sheet : 0x40 + sheet / 26);
-    if (sheet >= 26) letters[1] = char(0x41 + sheet % 26);
-    name = letters;
-  }
-  RETURN_IF_FAILED(
-      WriteLotusText(context, reinterpret_cast<const uint8_t*>(name), std::strlen(name)));
-  size_t length = std::min(walk.shownLength, kSheetNameUtf8Size - 1);
-  std::memcpy(walk.sheetName, walk.shown, length);
-  walk.sheetName[length] = '\0';
+  lotus::CellDelivery& delivery = StartValue(context);
+  RETURN_IF_FAILED(WriteSheetName(context, sheet));
+  delivery.takeSheetName();
   return kStatusOk;
 }
 
 int AnnounceSheet(FilterContext& context, int sheet) {
   RETURN_IF_FAILED(CollectSheetName(context, sheet));
-  CellEvent event = BlankEvent(sheetmill::kCellEventSheet, sheet);
-  return Deliver(context, event);
+  CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventSheet, sheet);
+  return context.cells->deliver(event);
 }
 
 // The sheet events up to the given sheet, each once and in order; a page has only its own.
 int AnnounceSheetsThrough(FilterContext& context, int sheet) {
-  CellWalk& walk = *context.cells;
+  int& nextSheet = context.cells->nextSheet;
   if (context.pageSheet >= 0) {
-    if (walk.nextSheet > context.pageSheet) return kStatusOk;
-    walk.nextSheet = context.pageSheet + 1;
+    if (nextSheet > context.pageSheet) return kStatusOk;
+    nextSheet = context.pageSheet + 1;
     return AnnounceSheet(context, context.pageSheet);
   }
-  for (; walk.nextSheet <= sheet && walk.nextSheet < int(kSheetCount); ++walk.nextSheet) {
-    RETURN_IF_FAILED(AnnounceSheet(context, walk.nextSheet));
+  for (; nextSheet <= sheet && nextSheet < int(kSheetCount); ++nextSheet) {
+    RETURN_IF_FAILED(AnnounceSheet(context, nextSheet));
   }
-  // The name of the sheet in hand: its events borrow it.
-  return sheet < walk.nextSheet - 1 ? CollectSheetName(context, sheet) : kStatusOk;
+  // The name of the sheet in hand: its events carry it.
+  return sheet < nextSheet - 1 ? CollectSheetName(context, sheet) : kStatusOk;
 }
 
 // The stored text of a label or formula string; it differs from the displayed text only where
 // unquoted output flattens an in-cell line break.
 int CollectStoredText(FilterContext& context, const uint8_t* text, size_t length,
                       CellEvent& event) {
-  CellWalk& walk = *context.cells;
-  bool flattened = context.hasFlag(sheetmill::kFlagUnquoted) &&
-                   std::search(text, text + length, lotus::kInCellLineBreak,
-                               lotus::kInCellLineBreak + lotus::kInCellLineBreakSize) !=
-                       text + length;
-  if (flattened) {
-    walk.collectingStored = walk.keepLineBreaks = true;
-    RETURN_IF_FAILED(WriteLotusText(context, text, length));
-    walk.collectingStored = walk.keepLineBreaks = false;
+  lotus::CellDelivery& delivery = *context.cells;
+  bool apart = context.hasFlag(sheetmill::kFlagUnquoted) && lotus::HasInCellLineBreak(text, length);
+  if (apart) {
+    delivery.storeApart(true);
+    int status = WriteLotusText(context, text, length);
+    delivery.storeApart(false);
+    RETURN_IF_FAILED(status);
   }
-  const uint8_t* stored = flattened ? walk.stored : walk.shown;
-  size_t storedLength = flattened ? walk.storedLength : walk.shownLength;
-  walk.stored[std::min(walk.storedLength, kCollectedSize - 1)] = 0;
-  event.text = reinterpret_cast<const char*>(stored);
-  event.textLength = storedLength;
+  delivery.setStoredText(event, apart);
   return kStatusOk;
-}
-
-// The length of a zero-terminated text from `offset` of the record in hand.
-size_t RecordTextLength(const FilterContext& context, size_t offset) {
-  if (offset >= context.recordLength) return 0;
-  const uint8_t* start = context.record + offset;
-  const void* end = std::memchr(start, 0, context.recordLength - offset);
-  size_t length = end ? size_t(static_cast<const uint8_t*>(end) - start) : context.recordLength - offset;
-  return std::min(length, kMaxRecordData);
-}
-
-void SetNumber(CellWalk& walk, const lotus::ExactNumber& value, CellEvent& event) {
-  event.number = double(value.approximate());
-  if (lotus::DoubleHolds(value)) return;
-  if (lotus::WriteExactDecimal(value, walk.exactNumber, lotus::kExactDecimalSize) > 0) {
-    event.exactNumber = walk.exactNumber;
-  }
 }
 
 // The kind and stored value of the cell record in hand; false for a formula whose result
 // comes with a later record (an error, NA or string).
 bool DescribeValue(FilterContext& context, CellEvent& event) {
-  CellWalk& walk = *context.cells;
+  lotus::CellDelivery& delivery = *context.cells;
   switch (context.recordType) {
     case kError:
       event.kind = sheetmill::kCellError;
@@ -198,16 +140,16 @@ bool DescribeValue(FilterContext& context, CellEvent& event) {
       return true;
     case kNumber:
       event.kind = sheetmill::kCellNumber;
-      SetNumber(walk, ExtendedValue(context.record + 4), event);
+      delivery.setNumber(ExtendedValue(context.record + 4), event);
       return true;
     case kSmallNumber:
       event.kind = sheetmill::kCellNumber;
-      SetNumber(walk, SmallNumberValue(lotus::U16At(context.record + 4)), event);
+      delivery.setNumber(SmallNumberValue(lotus::U16At(context.record + 4)), event);
       return true;
     case kFormula:
       if (lotus::U16At(context.record + 12) == 0xFFFF) return false;
       event.kind = sheetmill::kCellFormula;
-      SetNumber(walk, ExtendedValue(context.record + 4), event);
+      delivery.setNumber(ExtendedValue(context.record + 4), event);
       return true;
     default:
       return false;
@@ -216,7 +158,7 @@ bool DescribeValue(FilterContext& context, CellEvent& event) {
 
 CellEvent CellEventInHand(FilterContext& context, int& status) {
   const CellAddress& cell = context.cell;
-  CellEvent event = BlankEvent(sheetmill::kCellEventCell, cell.sheet);
+  CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventCell, cell.sheet);
   event.row = cell.row;
   event.column = cell.column;
   FormatEntry merged;
@@ -241,33 +183,6 @@ size_t TextOffsetOf(uint16_t recordType) {
 
 }  // namespace
 
-int OpenCellWalk(CellWalk& walk) {
-  walk.shown = static_cast<uint8_t*>(MemAlloc(kCollectedSize));
-  walk.stored = static_cast<uint8_t*>(MemAlloc(kCollectedSize));
-  walk.sheetName = static_cast<char*>(MemAlloc(kSheetNameUtf8Size));
-  walk.exactNumber = static_cast<char*>(MemAlloc(lotus::kExactDecimalSize));
-  if (!walk.shown || !walk.stored || !walk.sheetName || !walk.exactNumber) return kStatusNoMemory;
-  walk.sheetName[0] = '\0';
-  return kStatusOk;
-}
-
-void CloseCellWalk(CellWalk& walk) {
-  MemFree(walk.shown);
-  MemFree(walk.stored);
-  MemFree(walk.sheetName);
-  MemFree(walk.exactNumber);
-  walk.shown = walk.stored = nullptr;
-  walk.sheetName = walk.exactNumber = nullptr;
-}
-
-void CollectConverted(CellWalk& walk, const uint8_t* bytes, size_t length) {
-  uint8_t* buffer = walk.collectingStored ? walk.stored : walk.shown;
-  size_t& used = walk.collectingStored ? walk.storedLength : walk.shownLength;
-  size_t room = kCollectedSize - 1 - used;
-  std::memcpy(buffer + used, bytes, std::min(length, room));
-  used += std::min(length, room);
-}
-
 int DeliverCell(FilterContext& context) {
   RETURN_IF_FAILED(AnnounceSheetsThrough(context, context.cell.sheet));
   if (context.pageSheet < 0) context.sheet = uint8_t(context.cell.sheet);
@@ -275,14 +190,14 @@ int DeliverCell(FilterContext& context) {
   CellEvent event = CellEventInHand(context, status);
   RETURN_IF_FAILED(status);
   if (!DescribeValue(context, event)) return WriteCellValue(context);  // leaves the result pending
-  StartCollecting(*context.cells);
+  StartValue(context);
   RETURN_IF_FAILED(WriteCellValue(context));
   if (event.kind == sheetmill::kCellText || context.recordType == kFormulaString) {
     size_t offset = TextOffsetOf(context.recordType);
     RETURN_IF_FAILED(CollectStoredText(context, context.record + offset,
-                                       RecordTextLength(context, offset), event));
+                                       TextLength(context, offset, kMaxRecordData), event));
   }
-  return Deliver(context, event);
+  return context.cells->deliver(event);
 }
 
 int DeliverPendingResult(FilterContext& context, const char* name) {
@@ -291,9 +206,9 @@ int DeliverPendingResult(FilterContext& context, const char* name) {
   RETURN_IF_FAILED(status);
   bool error = std::strcmp(name, "ERR") == 0;
   event.kind = error ? sheetmill::kCellError : sheetmill::kCellNotAvailable;
-  StartCollecting(*context.cells);
+  StartValue(context);
   RETURN_IF_FAILED(WriteSpecialValue(context, name));
-  return Deliver(context, event);
+  return context.cells->deliver(event);
 }
 
 int DeliverFreeText(FilterContext& context) {
@@ -303,23 +218,22 @@ int DeliverFreeText(FilterContext& context) {
   uint8_t text[kMaxRecordData];
   size_t kept = FreeTextOf(context, text);
   if (kept == 0) return kStatusOk;
-  CellEvent event = BlankEvent(sheetmill::kCellEventNote, sheet);
-  StartCollecting(*context.cells);
+  CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventNote, sheet);
+  StartValue(context);
   RETURN_IF_FAILED(WriteLotusText(context, text, kept));
   RETURN_IF_FAILED(CollectStoredText(context, text, kept, event));
-  return Deliver(context, event);
+  return context.cells->deliver(event);
 }
 
 int DeliverTwoStrings(FilterContext& context) {
   RETURN_IF_FAILED(MoveToTextsSheet(context));
   int sheet = context.sheet;
-  CellEvent event = BlankEvent(sheetmill::kCellEventNote, sheet);
-  StartCollecting(*context.cells);
+  CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventNote, sheet);
+  lotus::CellDelivery& delivery = StartValue(context);
   RETURN_IF_FAILED(WriteTwoStringTexts(context));
-  if (context.cells->shownLength == 0) return kStatusOk;
-  event.text = reinterpret_cast<const char*>(context.cells->shown);
-  event.textLength = context.cells->shownLength;
-  return Deliver(context, event);
+  if (delivery.shownLength() == 0) return kStatusOk;
+  delivery.setStoredText(event, false);
+  return delivery.deliver(event);
 }
 
 int AnnounceRemainingSheets(FilterContext& context) {

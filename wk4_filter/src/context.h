@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lotus_common/cell_delivery.h"
 #include "lotus_common/output_sink.h"
 #include "cell_formats.h"
 #include "currencies.h"
@@ -31,8 +32,6 @@ struct CellAddress {
   int column = 0;
 };
 
-struct CellWalk;
-
 struct FilterContext {
   // --- The call ---------------------------------------------------------------------------
   const ExtractOptions* options = nullptr;
@@ -47,7 +46,7 @@ struct FilterContext {
   const char* targetPath = nullptr;
   int64_t targetLengthAtClose = 0;
   CallLog log;
-  CellWalk* cells = nullptr;  // the cell export: values go to the caller's callback, not out
+  lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
   // --- The writer -------------------------------------------------------------------------
   bool firstChunkConverted = false;  // no later chunk may open the output with a mark

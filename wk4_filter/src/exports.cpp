@@ -19,6 +19,7 @@ namespace ledgerline {
 namespace {
 
 using sheetmill::kStatusInvalidLotusFile;
+using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 using sheetmill::kStatusOutputBudgetReached;
@@ -91,7 +92,7 @@ int ReleaseContext(FilterContext& context) {
   context.window.release(context.log);
   context.formats.clear(context.log);
   context.segments.clear(context.log);
-  if (context.cells) CloseCellWalk(*context.cells);
+  if (context.cells) context.cells->release();
   if (context.target) {
     context.targetLengthAtClose = FileLength(context.target);
     if (FileClose(context.target) != 0) {
@@ -217,14 +218,6 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
   return FinishCall(context, status, kPropertyLines);
 }
 
-// The cell export's options: the caller's, but texts always in UTF-8 without a mark.
-ExtractOptions CellOptions(const ExtractOptions& options) {
-  ExtractOptions cellOptions = options;
-  std::memset(cellOptions.encodingName, 0, sizeof cellOptions.encodingName);
-  std::strcpy(cellOptions.encodingName, "UTF-8");
-  return cellOptions;
-}
-
 // Finds the sheet of a page call; a page beyond the last fails as it does for the page text.
 int ChooseSheet(FilterContext& context, int page) {
   if (page == 0) return kStatusOk;
@@ -248,16 +241,14 @@ int WalkCells(FilterContext& context, const char* sourcePath, int page) {
 int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
                 const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
   if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
-  ExtractOptions cellOptions = CellOptions(*options);
+  ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   FilterContext context;
   Remember(context, &cellOptions, locale, nullptr);
   context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark
-  CellWalk walk;
-  walk.callback = callback;
-  walk.callbackContext = callbackContext;
-  context.cells = &walk;
+  lotus::CellDelivery delivery(callback, callbackContext);
+  context.cells = &delivery;
   int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);
-  if (status == kStatusOk) status = OpenCellWalk(walk);
+  if (status == kStatusOk && !delivery.allocate(kCollectedTextSize)) status = kStatusNoMemory;
   OpenLog(context, sourcePath, kCellLines);
   if (status == kStatusOk) status = WalkCells(context, sourcePath, page);
   return FinishCall(context, status, kCellLines);

@@ -33,11 +33,6 @@ constexpr uint8_t kFormulaNotAvailableMark = 0xD0;
 
 using lotus::U16At;
 
-// The cell export delivers values without the quotes the text puts around them.
-bool Quoting(const FilterContext& context) {
-  return !context.hasFlag(kFlagUnquoted) && !context.cells;
-}
-
 // The letters of a sheet without a name: A..Z, then AA..IV.
 size_t SheetLetters(int sheet, char* out) {
   if (sheet < 26) {
@@ -49,12 +44,9 @@ size_t SheetLetters(int sheet, char* out) {
   return 2;
 }
 
-// A zero-terminated text of at most `room` bytes starting at `offset` of the record.
-size_t TextLength(const FilterContext& context, size_t offset, size_t room) {
-  if (offset >= context.recordLength) return 0;
-  size_t available = std::min<size_t>(room, context.recordLength - offset);
-  const void* end = std::memchr(context.record + offset, 0, available);
-  return end ? size_t(static_cast<const uint8_t*>(end) - (context.record + offset)) : available;
+// The cell export delivers values without the quotes the text puts around them.
+bool Quoting(const FilterContext& context) {
+  return !context.hasFlag(kFlagUnquoted) && !context.cells;
 }
 
 // Error and NA cells show their parentheses when the cell's format asks for them.
@@ -155,6 +147,14 @@ int WriteSpan(FilterContext& context, TextSpan span) {
 
 }  // namespace
 
+// A zero-terminated text of at most `room` bytes starting at `offset` of the record.
+size_t TextLength(const FilterContext& context, size_t offset, size_t room) {
+  if (offset >= context.recordLength) return 0;
+  size_t available = std::min<size_t>(room, context.recordLength - offset);
+  const void* end = std::memchr(context.record + offset, 0, available);
+  return end ? size_t(static_cast<const uint8_t*>(end) - (context.record + offset)) : available;
+}
+
 int ResolvePendingResult(FilterContext& context) {
   const char* pending = context.pendingResult;
   if (!pending) return kStatusOk;
@@ -193,7 +193,7 @@ const FormatEntry* DisplayFormat(FilterContext& context, FormatEntry& merged, in
   return &merged;
 }
 
-int WriteSheetHeading(FilterContext& context, int sheet) {
+int WriteSheetName(FilterContext& context, int sheet) {
   const char* name = context.sheetNames[sheet];
   char letters[2];
   const uint8_t* text = reinterpret_cast<const uint8_t*>(name);
@@ -202,7 +202,11 @@ int WriteSheetHeading(FilterContext& context, int sheet) {
     length = SheetLetters(sheet, letters);
     text = reinterpret_cast<const uint8_t*>(letters);
   }
-  RETURN_IF_FAILED(WriteLotusText(context, text, length));
+  return WriteLotusText(context, text, length);
+}
+
+int WriteSheetHeading(FilterContext& context, int sheet) {
+  RETURN_IF_FAILED(WriteSheetName(context, sheet));
   RETURN_IF_FAILED(WriteLineBreaks(context, 1));
   context.headingJustWritten = true;
   return kStatusOk;

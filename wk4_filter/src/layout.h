@@ -7,6 +7,8 @@
 namespace ledgerline {
 
 int WriteSheetHeading(FilterContext& context, int sheet);
+// The name of the heading alone: the sheet's own, else its letters (A..Z, then AA..IV).
+int WriteSheetName(FilterContext& context, int sheet);
 
 // Line breaks, headings and separators before a cell of the whole document...
 int PositionCell(FilterContext& context, int row, int column, int sheet);
@@ -29,6 +31,8 @@ int WriteTwoStrings(FilterContext& context, bool page);
 // the text of a free-text record (into kMaxRecordData bytes; returns its length), and the
 // strings of a two-string record with the separator between them.
 int WriteSpecialValue(FilterContext& context, const char* name);
+// A zero-terminated text of at most `room` bytes starting at `offset` of the record in hand.
+size_t TextLength(const FilterContext& context, size_t offset, size_t room);
 const FormatEntry* DisplayFormat(FilterContext& context, FormatEntry& merged, int& status);
 size_t FreeTextOf(const FilterContext& context, uint8_t* out);
 int WriteTwoStringTexts(FilterContext& context);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cell_walk.h"
 #include "lotus_common/latin_table.h"
 #include "lotus_common/lotus_text.h"
 #include "sheetmill/hostlayer.h"
@@ -55,7 +54,7 @@ struct TextRules {
 TextRules RulesOf(const FilterContext& context, bool quoteOff) {
   bool unquoted = context.hasFlag(sheetmill::kFlagUnquoted);
   if (!context.cells) return TextRules{quoteOff, !unquoted, quoteOff, context.localeCode};
-  bool flatten = unquoted && !context.cells->keepLineBreaks;
+  bool flatten = unquoted && !context.cells->storingApart();
   return TextRules{true, false, flatten, context.localeCode};
 }
 
@@ -220,7 +219,7 @@ int WriteChunk(FilterContext& context) {
   int status = ConvertChunk(context, context.hasFlag(sheetmill::kFlagUnquoted));
   if (status != kStatusOk || context.convertedLength == 0) return status;
   if (context.cells) {
-    CollectConverted(*context.cells, context.converted, context.convertedLength);
+    context.cells->collect(context.converted, context.convertedLength);
     return kStatusOk;
   }
   status = context.sink.writeWithinBudget(context.converted, context.convertedLength);

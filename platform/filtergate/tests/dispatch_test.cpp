@@ -109,30 +109,46 @@ struct CellRecorder {
   }
 };
 
-TEST(Dispatch, HandsTheCellsOfADocumentToTheCallback) {
+TEST(Dispatch, HandsTheCellsOfEachFormatToTheCallback) {
   fs::path folder = fs::temp_directory_path() / ("filtergate-cells-" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  Wk4Stream stream;
-  stream.bof().sheetName(0, "Prices").label(Cell("A1"), "caf\x8a").number(Cell("B1"), 1.5L).eof().eof();
-  std::string source = WriteFile(folder / "a.wk4", Wk4File(stream.bytes()));
+  Wk4Stream wk4;
+  wk4.bof().sheetName(0, "Prices").label(Cell("A1"), "caf\x8a").number(Cell("B1"), 1.5L);
+  wk4.eof().eof();
+  Lotus123Stream lotus123;
+  lotus123.bof().sheetName("Prices").label(Cell("A1"), "caf\x8a").number(Cell("B1"), 1.5).eof();
+  const std::vector<std::string> expected = {"sheet Prices", "cell 0,0: caf\xc3\xa8",
+                                             "cell 0,1: 1.5"};
+  struct Document {
+    const char* name;
+    Bytes bytes;
+  } documents[] = {{"a.wk4", Wk4File(wk4.bytes())}, {"a.123", Lotus123File(lotus123.bytes())}};
   ExtractOptions options = Options();
-  CellRecorder all;
-  ASSERT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &all),
-            sheetmill::kStatusOk);
-  EXPECT_EQ(all.events, (std::vector<std::string>{"sheet Prices", "cell 0,0: caf\xc3\xa8",
-                                                  "cell 0,1: 1.5"}));
-  CellRecorder stopped;
-  stopped.stopAfter = 2;
-  EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &stopped),
-            sheetmill::kStatusUserAbort);
-  EXPECT_EQ(stopped.events.size(), 2u);
-  ExtractOptions klingon = Options("Klingon");
-  EXPECT_EQ(GetCells_V4(source.c_str(), &klingon, 0, CellRecorder::Receive, &all),
-            sheetmill::kStatusLanguageNotSupported);
-  EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, nullptr, nullptr),
-            sheetmill::kStatusOtherError);
-  EXPECT_EQ(GetCells_V4((folder / "missing.wk4").c_str(), &options, 0, CellRecorder::Receive, &all),
-            sheetmill::kStatusSourceCantOpen);
+  for (const Document& document : documents) {
+    std::string source = WriteFile(folder / document.name, document.bytes);
+    CellRecorder all;
+    EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &all),
+              sheetmill::kStatusOk)
+        << document.name;
+    EXPECT_EQ(all.events, expected) << document.name;
+    CellRecorder stopped;
+    stopped.stopAfter = 2;
+    EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, CellRecorder::Receive, &stopped),
+              sheetmill::kStatusUserAbort)
+        << document.name;
+    EXPECT_EQ(stopped.events.size(), 2u) << document.name;
+    ExtractOptions klingon = Options("Klingon");
+    EXPECT_EQ(GetCells_V4(source.c_str(), &klingon, 0, CellRecorder::Receive, &all),
+              sheetmill::kStatusLanguageNotSupported)
+        << document.name;
+    EXPECT_EQ(GetCells_V4(source.c_str(), &options, 0, nullptr, nullptr),
+              sheetmill::kStatusOtherError)
+        << document.name;
+  }
+  CellRecorder none;
+  EXPECT_EQ(
+      GetCells_V4((folder / "missing.wk4").c_str(), &options, 0, CellRecorder::Receive, &none),
+      sheetmill::kStatusSourceCantOpen);
   fs::remove_all(folder);
 }
 

@@ -1,0 +1,77 @@
+// The side of the cell export both filters share: the texts of the value being written are
+// collected here (converted to UTF-8 by the filter's own writer) instead of going out, and
+// each event is handed to the caller's callback with pointers into these buffers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lotus_common/exact_number.h"
+#include "sheetmill/cells.h"
+#include "sheetmill/records.h"
+
+namespace lotus {
+
+// Whether Lotus text holds the line break inside a cell (lotus_text.h).
+bool HasInCellLineBreak(const uint8_t* text, size_t length);
+
+// The options a cell export runs with: the caller's, but texts always in UTF-8.
+ExtractOptions CellExportOptions(const ExtractOptions& options);
+
+class CellDelivery {
+ public:
+  CellDelivery(CellCallback callback, void* callbackContext)
+      : callback_(callback), callbackContext_(callbackContext) {}
+  CellDelivery(const CellDelivery&) = delete;
+  CellDelivery& operator=(const CellDelivery&) = delete;
+  ~CellDelivery() { release(); }
+
+  // Takes the buffers; each collected text keeps up to `textSize` bytes. False when memory
+  // runs out.
+  bool allocate(size_t textSize);
+  void release();
+
+  // A new value: what was collected for the last one is dropped.
+  void startValue();
+  // Converted bytes of the value being written: to the displayed text, or to the stored text
+  // while that is made apart (storingApart).
+  void collect(const uint8_t* bytes, size_t length);
+  // The stored text is made apart where the displayed one flattens in-cell line breaks; the
+  // stored one keeps them.
+  void storeApart(bool on) { storingApart_ = on; }
+  bool storingApart() const { return storingApart_; }
+
+  const char* shown() const { return reinterpret_cast<const char*>(shown_); }
+  size_t shownLength() const { return shownLength_; }
+  // The stored text of the event: the one made apart, or the displayed one.
+  void setStoredText(CellEvent& event, bool madeApart) const;
+  // The stored number of the event, and its exact decimal where a double cannot hold it.
+  void setNumber(const ExactNumber& value, CellEvent& event);
+  // The displayed text collected last becomes the sheet name the events carry.
+  void takeSheetName();
+
+  // Hands the event over with the displayed text collected; 0, or 13 when the callback asks
+  // to stop.
+  int deliver(CellEvent& event);
+
+  // An event of the given type with no cell, no value and no texts.
+  static CellEvent Blank(int32_t type, int sheet);
+
+  int nextSheet = 0;  // the sheets before it have been announced
+
+ private:
+  static constexpr size_t kSheetNameSize = 96;  // a sheet name of 20 bytes, 4 per character
+
+  CellCallback callback_;
+  void* callbackContext_;
+  size_t textSize_ = 0;
+  bool storingApart_ = false;
+  uint8_t* shown_ = nullptr;
+  size_t shownLength_ = 0;
+  uint8_t* stored_ = nullptr;
+  size_t storedLength_ = 0;
+  char* sheetName_ = nullptr;
+  char* exactNumber_ = nullptr;
+};
+
+}  // namespace lotus
