@@ -20,7 +20,7 @@ using namespace command_line_test;
 
 // The formats of the real files the cell walk reads.
 std::vector<fs::path> RealCellFiles() {
-  return fixtures::RealLotusFiles({"wk3", "wk4"});
+  return fixtures::RealLotusFiles({"wk3", "wk4", "123"});
 }
 
 class DataFormats : public CommandLine {
@@ -52,6 +52,7 @@ class DataFormats : public CommandLine {
         .sheetName(1, "Q1/Q2")
         .label(fixtures::Cell("B2"), "say \"hi\", then go")
         .label(fixtures::Cell("D3"), "two\r\nlines, one cell")
+        .label(fixtures::Cell("B4"), "\x93\x8C\x8B\x9E, \"\x89\x77\"")  // 東京, "駅" in Shift_JIS
         .label(fixtures::Cell("A1", 1), "second sheet")
         .eof()
         .eof();
@@ -104,7 +105,7 @@ TEST_F(DataFormats, JsonLinesOfEveryRealFileValidate) {
 TEST_F(DataFormats, AwkwardTextsRoundTripAndEverySheetHasItsFile) {
   AwkwardWorkbook("Book.wk4");
   for (const char* format : {"csv", "tsv"}) {
-    Outcome outcome = Run({"convert", "-f", format, "-o", "out", "Book.wk4"});
+    Outcome outcome = Run({"convert", "-f", format, "-l", "Japanese", "-o", "out", "Book.wk4"});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.out << outcome.err;
     EXPECT_NE(outcome.out.find(std::string("out/Book.*.") + format), std::string::npos)
         << outcome.out;
@@ -113,10 +114,12 @@ TEST_F(DataFormats, AwkwardTextsRoundTripAndEverySheetHasItsFile) {
             (std::vector<std::string>{"Book.A.csv", "Book.A.tsv", "Book.Q1_Q2.csv",
                                       "Book.Q1_Q2.tsv"}));
   EXPECT_EQ(Read(folder_ / "out/Book.A.csv"),
-            ",,,\r\n,\"say \"\"hi\"\", then go\",,\r\n,,,\"two\r\nlines, one cell\"\r\n");
+            ",,,\r\n,\"say \"\"hi\"\", then go\",,\r\n,,,\"two\r\nlines, one cell\"\r\n"
+            ",\"東京, \"\"駅\"\"\",,\r\n");
   EXPECT_EQ(Read(folder_ / "out/Book.Q1_Q2.csv"), "second sheet\r\n");
   Write(folder_ / "expected.json", R"([["", "", "", ""], ["", "say \"hi\", then go", "", ""],
-                                       ["", "", "", "two\r\nlines, one cell"]])");
+                                       ["", "", "", "two\r\nlines, one cell"],
+                                       ["", "東京, \"駅\"", "", ""]])");
   std::string said;
   EXPECT_EQ(ReadBack("grid out/Book.A.csv expected.json", said), 0) << said;
   EXPECT_EQ(ReadBack("grid out/Book.A.tsv expected.json --tsv", said), 0) << said;
@@ -156,7 +159,7 @@ TEST_F(DataFormats, CatWritesEachFileWholeOneAfterAnother) {
   Run({"convert", "Book.wk4", "Long.wk4"});
   EXPECT_EQ(text.out, Read(folder_ / "Book.txt") + Read(folder_ / "Long.txt"));
   Outcome dash = Run({"convert", "-f", "jsonl", "-o", "-", "Book.wk4"});
-  EXPECT_EQ(Lines(dash.out).size(), 3u);
+  EXPECT_EQ(Lines(dash.out).size(), 4u);  // one per cell
   EXPECT_FALSE(fs::exists(folder_ / "Book.jsonl"));
 }
 
