@@ -15,6 +15,8 @@ namespace {
 constexpr uint32_t kFormNoMark = 2;
 constexpr uint32_t kFormMarkEveryUnicode = 3;
 
+constexpr size_t kFileBuffer = 256 * 1024;  // fewer, larger writes
+
 bool IsUtf8(std::string_view encoding) {
   return encoding == "UTF-8";
 }
@@ -29,7 +31,9 @@ int FileOutput::Open(const std::string& path) {
   Close();
   error_ = 0;
   file_ = std::fopen(path.c_str(), "wb");
-  return file_ ? 0 : errno;
+  if (!file_) return errno;
+  std::setvbuf(file_, nullptr, _IOFBF, kFileBuffer);
+  return 0;
 }
 
 bool FileOutput::Write(std::string_view bytes) {
@@ -123,6 +127,7 @@ bool TextEncoder::Encode(std::string_view utf8, std::string& encoded) {
 }
 
 bool EncodedOutput::Write(std::string_view utf8) {
+  if (encoder_.PassesThrough()) return output_.Write(utf8);
   return encoder_.Encode(utf8, encoded_) && output_.Write(encoded_);
 }
 

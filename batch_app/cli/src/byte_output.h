@@ -67,6 +67,8 @@ class TextEncoder {
   bool Open(std::string_view encoding, bool bigEndian, bool byteOrderMark);
   // The chunk in the encoding; false when the converter failed on it.
   bool Encode(std::string_view utf8, std::string& encoded);
+  // Whether the next chunk comes out as it goes in (UTF-8 with no mark still to write).
+  bool PassesThrough() const { return encoding_ == "UTF-8" && !(first_ && byteOrderMark_); }
 
  private:
   std::string encoding_ = "UTF-8";

@@ -197,7 +197,7 @@ class JsonLinesSink final : public CellSink {
  public:
   JsonLinesSink(ByteOutput& output, const std::string& file) : lines_(output, file) {}
   bool Take(const CellEvent& event) override { return lines_.Take(event); }
-  bool Finish() override { return true; }
+  bool Finish() override { return lines_.Flush(); }
 
  private:
   JsonCellLines lines_;

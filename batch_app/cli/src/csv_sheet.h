@@ -4,7 +4,8 @@
 // the widest: programs that take the first row's width for the table's read every row whole.
 //
 // The width is known only when the sheet has been walked, so the rows wait in an unnamed spool
-// file (memory holds one row at a time) and are joined and padded on their way out. Cells come
+// file (memory holds one row at a time) and are joined and padded on their way out. A row goes
+// to the spool and comes back in one piece: the sheets have millions of cells. Cells come
 // row after row as files store them; the rare cell of a row already passed waits in memory and
 // joins its row on the way out.
 #pragma once
@@ -23,6 +24,7 @@ namespace sheetmill::cli {
 
 // The field as written between separators: quoted and its quotes doubled when it must be.
 std::string CsvField(std::string_view text, char separator);
+void AppendCsvField(std::string& record, std::string_view text, char separator);
 
 class CsvSheet {
  public:
@@ -38,12 +40,12 @@ class CsvSheet {
   bool WriteTo(ByteOutput& output);
 
  private:
-  using Cells = std::vector<std::pair<int, std::string>>;  // column, text
+  using Cells = std::vector<std::pair<int, std::string_view>>;  // column, text
 
   bool SpoolRow();
-  bool ReadRow(Cells& cells);
+  bool ReadRow(std::string& payload, Cells& cells);
   void JoinLateCells(int row, Cells& cells);
-  std::string Record(Cells& cells) const;
+  void AppendRecord(Cells& cells, std::string& out) const;
 
   char separator_;
   std::string lineEnd_;
@@ -52,7 +54,8 @@ class CsvSheet {
   int row_ = -1;         // the row being gathered; -1 before the first cell
   int spooledRows_ = 0;  // rows in the spool, from row 0
   int width_ = 0;        // the widest row's field count
-  Cells cells_;          // the row being gathered
+  // The row being gathered, as it is spooled: each cell's column and length, then its text.
+  std::string rowCells_;
   std::map<std::pair<int, int>, std::string> late_;  // cells of rows passed: row, column
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,10 @@ class JsonCellDocument {
   bool OpenSheet(const CellEvent& event);
   bool CloseSheet();
   bool Write(std::string_view text);
+  bool Flush();
 
   ByteOutput& output_;
+  std::string buffer_;  // written on in chunks
   bool failed_ = false;
   int sheet_ = -1;  // the sheet open now; -1 before the first
   bool firstSheet_ = true;
@@ -45,13 +48,18 @@ class JsonCellDocument {
 
 class JsonCellLines {
  public:
-  JsonCellLines(ByteOutput& output, std::string file) : output_(output), file_(std::move(file)) {}
+  JsonCellLines(ByteOutput& output, std::string_view file);
   // One line for each cell, note, text box and print text; nothing for the start of a sheet.
   bool Take(const CellEvent& event);
+  // Writes the lines still waiting; false when the output failed.
+  bool Flush();
 
  private:
   ByteOutput& output_;
-  std::string file_;
+  std::string file_;       // as a JSON string
+  int sheet_ = -1;
+  std::string sheetName_;  // as a JSON string
+  std::string buffer_;     // written on in chunks
 };
 
 }  // namespace sheetmill::cli

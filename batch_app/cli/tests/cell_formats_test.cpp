@@ -86,7 +86,7 @@ CellEvent TextCell(int row, int column, const std::string& text) {
   CellEvent event = Cell(row, column, text.c_str());
   event.kind = kCellText;
   event.text = text.c_str();
-  event.textLength = text.size();
+  event.textLength = event.shownLength = text.size();
   return event;
 }
 
@@ -342,6 +342,7 @@ TEST(Json, LinesCarryTheirSheetAndValidate) {
   JsonCellLines lines(output, "Book.123");
   for (const CellEvent& event : TwoSheets(texts))
     ASSERT_TRUE(lines.Take(event));
+  ASSERT_TRUE(lines.Flush());
   std::istringstream in(output.text);
   std::vector<nlohmann::json> parsed;
   for (std::string line; std::getline(in, line);)
@@ -359,12 +360,30 @@ TEST(Json, LinesCarryTheirSheetAndValidate) {
       << said;
 }
 
-TEST(Json, TextThatIsNotUtf8StillGivesValidJson) {
-  StringOutput output;
-  JsonCellLines lines(output, "bad\xFF.wk4");
-  ASSERT_TRUE(lines.Take(TextCell(0, 0, "caf\xE9")));
-  auto json = nlohmann::json::parse(output.text);
-  EXPECT_EQ(json["value"], "caf\xEF\xBF\xBD");
+// Every text reads back as it was, escapes and all; bytes that are no UTF-8 become U+FFFD.
+TEST(Json, TextsAreEscapedAndWhatIsNotUtf8IsReplaced) {
+  struct Case {
+    std::string text, read;
+  } cases[] = {
+      {"plain", "plain"},
+      {"quote \" backslash \\ slash /", "quote \" backslash \\ slash /"},
+      {"tab\tCR\rLF\n bell\x07 nul" + std::string(1, '\0') + "end",
+       "tab\tCR\rLF\n bell\x07 nul" + std::string(1, '\0') + "end"},
+      {"Zürich 東京 𝄞", "Zürich 東京 𝄞"},
+      {"caf\xE9", "caf\xEF\xBF\xBD"},
+      {"cut \xE6\x9D", "cut \xEF\xBF\xBD"},
+      {"surrogate \xED\xA0\x80!", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!"},
+  };
+  for (const Case& c : cases) {
+    StringOutput output;
+    JsonCellLines lines(output, "bad\xFF.wk4");
+    ASSERT_TRUE(lines.Take(TextCell(0, 0, c.text)));
+    ASSERT_TRUE(lines.Flush());
+    auto json = nlohmann::json::parse(output.text);
+    EXPECT_EQ(json["value"], c.read) << output.text;
+    EXPECT_EQ(json["shown"], c.read);
+    EXPECT_EQ(json["file"], "bad\xEF\xBF\xBD.wk4");
+  }
 }
 
 }  // namespace
