@@ -156,7 +156,9 @@ class CsvBook final : public CellSink {
   Sheet& SheetOf(const CellEvent& event) {
     auto found = sheets_.find(event.sheet);
     if (found != sheets_.end()) return found->second;
-    char separator = choices_.format == CellFormat::kTsv ? '\t' : ',';
+    char separator = choices_.format == CellFormat::kTsv ? '\t'
+                     : choices_.separator != 0         ? choices_.separator
+                                                       : ',';
     Sheet sheet{event.sheet, event.sheetName ? event.sheetName : "",
                 std::make_unique<CsvSheet>(separator, choices_.lineEnd)};
     return sheets_.emplace(event.sheet, std::move(sheet)).first->second;

@@ -18,6 +18,7 @@ enum class CellFormat { kCsv, kTsv, kJson, kJsonLines };
 struct CellExportChoices {
   CellFormat format = CellFormat::kCsv;
   bool storedValues = false;       // the stored value instead of the displayed text (CSV, TSV)
+  char separator = 0;              // CSV: another separator than ","; TSV is always tab
   std::string lineEnd = "\r\n";    // CSV, TSV
   std::string encoding = "UTF-8";  // CSV, TSV; JSON is always UTF-8
   bool bigEndian = true;

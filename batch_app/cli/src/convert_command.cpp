@@ -55,6 +55,7 @@ CellExportChoices CellChoices(const ConvertSettings& settings) {
                    : settings.format == "jsonl" ? CellFormat::kJsonLines
                                                 : CellFormat::kCsv;
   choices.storedValues = settings.values == "stored";
+  if (settings.separator.size() == 1) choices.separator = settings.separator[0];
   choices.lineEnd = settings.lineFeeds ? "\n" : "\r\n";
   choices.encoding = settings.encoding;
   choices.bigEndian = settings.byteOrder != "little";

@@ -71,7 +71,8 @@ void AddFormattingOptions(CLI::App& convert, ConvertSettings& s) {
   convert.add_option("-p,--page", s.page, "Convert only this sheet (1 is the first)")
       ->check(CLI::PositiveNumber);
   convert
-      .add_option("-s,--separator", s.separator, "Separate cells with this character, not \",\"")
+      .add_option("-s,--separator", s.separator,
+                  "Separate cells with this character, not \",\" (for CSV: an ASCII one)")
       ->check([](const std::string& value) {
         return ToUtf16(value).size() == 1 ? std::string() : "give exactly one character";
       });
@@ -198,6 +199,12 @@ int RunConvertCommand(const char* name, ConvertSettings& settings, Commands& c,
   if (!settings.filesFrom.empty() &&
       !ReadPathList(settings.filesFrom, settings.nulSeparated, settings.paths)) {
     std::cerr << name << ": cannot read the list " << Shown(settings.filesFrom) << "\n";
+    return kExitUsage;
+  }
+  const std::string& separator = settings.separator;
+  if (settings.format == "csv" && !separator.empty() &&
+      (separator.size() != 1 || separator[0] < 0x20 || separator == "\"" || separator == "\x7F")) {
+    std::cerr << name << ": a CSV separator is one ASCII character other than a quote\n";
     return kExitUsage;
   }
   if (settings.paths.empty()) {

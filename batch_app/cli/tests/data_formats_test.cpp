@@ -133,6 +133,10 @@ TEST_F(DataFormats, LineEndsMarksAndEncodingsAreTheUsersChoice) {
   Outcome utf16 = Run({"cat", "-f", "csv", "-p", "2", "-e", "UTF-16", "-b", "little", "Book.wk4"});
   EXPECT_EQ(utf16.out, std::string("s\0e\0", 4) + utf16.out.substr(4));
   EXPECT_EQ(utf16.out.size(), 2 * std::string("second sheet\r\n").size());
+  Outcome semicolons = Run({"cat", "-f", "csv", "-s", ";", "-p", "1", "Book.wk4"});
+  EXPECT_EQ(Lines(semicolons.out).at(1), ";\"say \"\"hi\"\", then go\";;\r");
+  EXPECT_EQ(Run({"cat", "-f", "csv", "-s", "\"", "Book.wk4"}).exitStatus, 2);
+  EXPECT_EQ(Run({"cat", "-f", "csv", "-s", "§", "Book.wk4"}).exitStatus, 2);
   Outcome ucs4 = Run({"cat", "-f", "tsv", "-p", "2", "-e", "ISO-10646-UCS-4", "Book.wk4"});
   EXPECT_EQ(ucs4.out.substr(0, 8), std::string("\0\0\0s\0\0\0e", 8));
 }
