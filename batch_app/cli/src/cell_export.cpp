@@ -216,14 +216,6 @@ int ReceiveCell(const CellEvent* event, void* context) {
   return state->failed ? 1 : 0;
 }
 
-ExtractOptions Utf8Options(const std::string& language) {
-  ExtractOptions options{};
-  std::strncpy(options.encodingName, "UTF-8", sizeof options.encodingName - 1);
-  std::strncpy(options.languageName, language.c_str(), sizeof options.languageName - 1);
-  options.flags = kFlagOutputForm1;
-  return options;
-}
-
 bool IsCsv(CellFormat format) {
   return format == CellFormat::kCsv || format == CellFormat::kTsv;
 }
@@ -345,6 +337,14 @@ CellExportOutcome ExportCells(const CellExportChoices& choices, const fs::path& 
     outcome.result = Published(outputs, publish, target);
   }
   return outcome;
+}
+
+ExtractOptions Utf8Options(const std::string& language) {
+  ExtractOptions options{};
+  std::strncpy(options.encodingName, "UTF-8", sizeof options.encodingName - 1);
+  std::strncpy(options.languageName, language.c_str(), sizeof options.languageName - 1);
+  options.flags = kFlagOutputForm1;
+  return options;
 }
 
 SourceFacts FactsOf(const fs::path& source, const std::string& formatName,

@@ -48,6 +48,9 @@ CellExportOutcome ExportCells(const CellExportChoices& choices, const std::files
                               const std::filesystem::path& target, const SourceFacts& facts,
                               const PublishChoices& publish);
 
+// The options of a filter call that reads cells or properties: UTF-8, in the given language.
+ExtractOptions Utf8Options(const std::string& language);
+
 // What a JSON document says of its source: the name, the detected format, the properties.
 SourceFacts FactsOf(const std::filesystem::path& source, const std::string& formatName,
                     const std::string& language);
