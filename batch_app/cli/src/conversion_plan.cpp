@@ -46,7 +46,31 @@ bool HasLotusName(const fs::path& path) {
   return false;
 }
 
-Argument ListArgument(const fs::path& path) {
+// The folder's files, and with `recursive` those of its sub-folders; false when a folder
+// cannot be listed. Symbolic links to folders are not followed: a tree that links back into
+// itself is listed once.
+bool ListFolder(const fs::path& folder, bool recursive, std::vector<fs::path>& files) {
+  std::error_code error;
+  auto keep = [&files](const fs::directory_entry& entry) {
+    std::error_code typeError;
+    bool regular = entry.is_regular_file(typeError);
+    bool folder = !regular && entry.is_directory(typeError);
+    // Entries that are neither files nor folders (pipes, devices, symbolic links that loop or
+    // lead nowhere) are still listed when they bear a Lotus name: they get their line too.
+    if (regular || (!folder && HasLotusName(entry.path()))) files.push_back(entry.path());
+  };
+  if (!recursive) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      keep(*it);
+    return !error;
+  }
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error))
+    keep(*it);
+  return !error;
+}
+
+Argument ListArgument(const fs::path& path, bool recursive) {
   Argument argument{path, Argument::Kind::kFile, {}, {}};
   std::error_code error;
   if (!fs::is_directory(path, error)) {
@@ -55,17 +79,9 @@ Argument ListArgument(const fs::path& path) {
     return argument;
   }
   argument.kind = Argument::Kind::kFolder;
-  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-    std::error_code typeError;
-    bool regular = it->is_regular_file(typeError);
-    bool folder = !regular && it->is_directory(typeError);
-    // Entries that are neither files nor folders (pipes, devices, symbolic links that loop or
-    // lead nowhere) are still listed when they bear a Lotus name: they get their line too.
-    if (regular || (!folder && HasLotusName(it->path()))) argument.files.push_back(it->path());
-  }
-  if (error) argument.kind = Argument::Kind::kUnlistable;
-  // The paths differ only in their last part, so comparing them as strings gives the order of
-  // their names at a fraction of the cost of comparing them part by part.
+  if (!ListFolder(path, recursive, argument.files)) argument.kind = Argument::Kind::kUnlistable;
+  // Comparing the paths as strings gives the order of their names (folder by folder) at a
+  // fraction of the cost of comparing them part by part.
   std::sort(argument.files.begin(), argument.files.end(),
             [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   return argument;
@@ -80,7 +96,7 @@ class Planner {
   Plan Run() {
     std::vector<Argument> arguments;
     for (const auto& path : settings_.paths)
-      arguments.push_back(ListArgument(fs::path(path)));
+      arguments.push_back(ListArgument(fs::path(path), settings_.recursive));
     InspectAll(arguments);
     for (auto& argument : arguments)
       Decide(argument);
@@ -102,7 +118,8 @@ class Planner {
     auto inspect = [&] {
       for (size_t i = next++; i < work.size(); i = next++) {
         auto [argument, index] = work[i];
-        argument->inspections[index] = Inspect(argument->files[index]);
+        argument->inspections[index] = Inspect(argument->files[index], argument->path,
+                                               argument->kind == Argument::Kind::kFolder);
       }
     };
     std::vector<std::thread> helpers;
@@ -113,9 +130,16 @@ class Planner {
       helper.join();
   }
 
-  Inspection Inspect(const fs::path& source) const {
-    Inspection found{DetectFileFormat(source), PlannedFile{source, {}, {}}, false};
+  Inspection Inspect(const fs::path& source, const fs::path& argument, bool fromFolder) const {
+    Inspection found{DetectFileFormat(source), PlannedFile{}, false};
+    found.planned.source = source;
     if (found.format.status != kStatusOk || !found.format.readable) return found;
+    found.planned.formatName = found.format.name;
+    if (fromFolder && settings_.recursive) {
+      fs::path relative = source.parent_path().lexically_relative(argument);
+      if (relative != ".") found.planned.subfolder = relative;
+    }
+    if (ToStandardOutput(settings_)) return found;
     if (settings_.timeSuffix) {
       std::time_t now = std::time(nullptr);
       std::tm local{};
@@ -173,12 +197,16 @@ class Planner {
     if (MayGoAhead(inspection)) plan_.files.push_back(std::move(inspection.planned));
   }
 
+  // The text's file, or the data file of the format (for CSV and TSV, that of a book with one
+  // sheet).
   fs::path TargetOf(const PlannedFile& planned) const {
     RunParameters parameters = base_;
-    parameters.outputFolder = OutputFolderOf(settings_, planned.source).string();
+    parameters.outputFolder = OutputFolderOf(settings_, planned).string();
     parameters.outputName = planned.outputName;
     parameters.nameGiven = !planned.outputName.empty();
-    return BuildOutputPath(parameters, planned.source);
+    fs::path target = BuildOutputPath(parameters, planned.source);
+    if (settings_.format != "text") target.replace_extension(settings_.format);
+    return target;
   }
 
   // The same target reached by two spellings of its folder is still the same target.
@@ -198,6 +226,7 @@ class Planner {
   bool MayGoAhead(Inspection& inspection) {
     PlannedFile& planned = inspection.planned;
     planned.replace = settings_.existing == ExistingTargets::kOverwrite;
+    if (ToStandardOutput(settings_)) return true;
     if (!claimed_.insert(ClaimKey(planned.target)).second) {
       Fail(planned.source, FormatMessageUtf8(MessageId::kCliSameTarget, {Shown(planned.target)}));
       return false;
@@ -245,9 +274,12 @@ class Planner {
 
 }  // namespace
 
-fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source) {
-  if (!settings.outputFolder.empty()) return fs::path(settings.outputFolder);
-  fs::path folder = source.parent_path();
+fs::path OutputFolderOf(const ConvertSettings& settings, const PlannedFile& file) {
+  if (!settings.outputFolder.empty()) {
+    fs::path folder = fs::path(settings.outputFolder) / file.subfolder;
+    return folder.empty() ? fs::path(".") : folder;
+  }
+  fs::path folder = file.source.parent_path();
   return folder.empty() ? fs::path(".") : folder;
 }
 

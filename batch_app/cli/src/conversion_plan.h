@@ -19,21 +19,24 @@ namespace fs = std::filesystem;
 
 struct PlannedFile {
   fs::path source;
-  fs::path target;
+  fs::path target;         // empty when the output is standard output
   std::string outputName;  // the time-suffixed name, or empty
   bool replace = false;    // an existing target may be replaced (asked for, or consented to)
+  std::string formatName;  // the Lotus format detected
+  fs::path subfolder;      // under the output folder: where a recursive listing found the source
 };
 
 struct Plan {
   std::vector<PlannedFile> files;
 };
 
-// Files named on the command line come as they are; folders give their Lotus files (not those
-// of sub-folders), sorted by name. Every refusal and skip is reported as it is found.
+// Files named on the command line come as they are; folders give their Lotus files (those of
+// their sub-folders too when recursive), sorted by path. Every refusal and skip is reported as
+// it is found.
 Plan MakePlan(const ConvertSettings& settings, const RunParameters& base, Console& console,
               FileReport& report);
 
 // The folder a source's text goes to.
-fs::path OutputFolderOf(const ConvertSettings& settings, const fs::path& source);
+fs::path OutputFolderOf(const ConvertSettings& settings, const PlannedFile& file);
 
 }  // namespace sheetmill::cli

@@ -2,12 +2,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
 
+#include "byte_output.h"
+#include "cell_export.h"
 #include "conversion_plan.h"
 #include "file_report.h"
 #include "sheetmill/engine/extraction_routines.h"
@@ -43,6 +48,40 @@ RunParameters BaseParameters(const ConvertSettings& settings) {
   return parameters;
 }
 
+CellExportChoices CellChoices(const ConvertSettings& settings) {
+  CellExportChoices choices;
+  choices.format = settings.format == "tsv"     ? CellFormat::kTsv
+                   : settings.format == "json"  ? CellFormat::kJson
+                   : settings.format == "jsonl" ? CellFormat::kJsonLines
+                                                : CellFormat::kCsv;
+  choices.storedValues = settings.values == "stored";
+  if (settings.separator.size() == 1) choices.separator = settings.separator[0];
+  choices.lineEnd = settings.lineFeeds ? "\n" : "\r\n";
+  choices.encoding = settings.encoding;
+  choices.bigEndian = settings.byteOrder != "little";
+  choices.byteOrderMark = settings.byteOrderMark;
+  choices.language = settings.language;
+  choices.page = settings.page;
+  return choices;
+}
+
+// The text goes through a spool file, so that a conversion that fails half-way writes none
+// of its text to the pipe.
+FileResult TextToStandardOutput(const RunParameters& parameters, const fs::path& source) {
+  SpooledOutput spool;
+  if (!spool.Usable())
+    return FileResult{FileOutcome::kFailed, kStatusTargetCantCreate, errno, false, 0};
+  FileResult result = ConvertFileInto(parameters, source, spool.Path(), "-");
+  if (result.outcome == FileOutcome::kFailed) return result;
+  if (spool.Size() <= 0) {
+    result.outcome = FileOutcome::kEmpty;
+    return result;
+  }
+  if (int error = spool.CopyTo(stdout); error != 0)
+    return FileResult{FileOutcome::kFailed, kStatusCantWrite, error, false, result.routineStatus};
+  return result;
+}
+
 class Converter {
  public:
   Converter(const ConvertSettings& settings, const RunParameters& base, Console& console,
@@ -62,18 +101,42 @@ class Converter {
  private:
   void Work() {
     for (size_t i = next_++; i < files_.size(); i = next_++) {
-      ConvertOne(files_[i]);
+      ConvertOne(files_[i], i + 1);
       console_.Progress(++done_, files_.size(), Shown(files_[i].source.filename()));
     }
   }
 
-  void ConvertOne(const PlannedFile& file) {
+  void ConvertOne(const PlannedFile& file, size_t position) {
+    if (!file.subfolder.empty()) {
+      std::error_code ignored;  // a folder that cannot be made fails the file's own create
+      fs::create_directories(file.target.parent_path(), ignored);
+    }
+    if (settings_.format != "text") return ExportOne(file, position);
     RunParameters parameters = base_;
-    parameters.outputFolder = OutputFolderOf(settings_, file.source).string();
+    parameters.outputFolder = OutputFolderOf(settings_, file).string();
     parameters.outputName = file.outputName;
     parameters.nameGiven = !file.outputName.empty();
+    if (ToStandardOutput(settings_)) {
+      return Report(LineOf(file, TextToStandardOutput(parameters, file.source)), position);
+    }
     PublishChoices choices{file.replace, settings_.fsync};
-    report_.Add(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)));
+    Report(LineOf(file, ConvertFile(parameters, file.source, file.target, choices)), position);
+  }
+
+  void Report(FileLine line, size_t position) {
+    line.position = position;
+    report_.Add(line);
+  }
+
+  void ExportOne(const PlannedFile& file, size_t position) {
+    SourceFacts facts{file.source.string(), file.formatName, {}};
+    if (settings_.format == "json") facts = FactsOf(file.source, file.formatName, settings_.language);
+    PublishChoices choices{file.replace, settings_.fsync};
+    CellExportOutcome outcome =
+        ExportCells(CellChoices(settings_), file.source, file.target, facts, choices);
+    PlannedFile shown = file;
+    shown.target = outcome.shownTarget;
+    Report(LineOf(shown, outcome.result), position);
   }
 
   FileLine LineOf(const PlannedFile& file, const FileResult& result) const {
@@ -141,13 +204,34 @@ bool MakeOutputFolder(const ConvertSettings& settings, Console& console) {
 
 }  // namespace
 
+int DefaultJobs() {
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+}
+
+bool ReadPathList(const std::string& list, bool nulSeparated, std::vector<std::string>& paths) {
+  std::ifstream file;
+  if (list != "-") {
+    file.open(list, std::ios::binary);
+    if (!file) return false;
+  }
+  std::istream& in = list == "-" ? std::cin : file;
+  for (std::string path; std::getline(in, path, nulSeparated ? '\0' : '\n');) {
+    if (!nulSeparated && !path.empty() && path.back() == '\r') path.pop_back();
+    if (!path.empty()) paths.push_back(path);
+  }
+  return !in.bad();
+}
+
 int RunConvert(const ConvertSettings& settings, Console& console) {
-  if (!MakeOutputFolder(settings, console)) return 1;
+  bool toStandardOutput = ToStandardOutput(settings);
+  if (!toStandardOutput && !MakeOutputFolder(settings, console)) return 1;
   RunParameters base = BaseParameters(settings);
-  FileReport report(console, settings.json);
+  FileReport report(console, settings.json, toStandardOutput);
   Plan plan = MakePlan(settings, base, console, report);
-  RemoveStaleTemporaries(plan.files);
-  Converter(settings, base, console, report, plan.files).Run(std::max(1, settings.jobs));
+  if (!toStandardOutput) RemoveStaleTemporaries(plan.files);
+  // Files written to one pipe must follow one another whole.
+  int jobs = toStandardOutput ? 1 : std::max(1, settings.jobs);
+  Converter(settings, base, console, report, plan.files).Run(jobs);
   report.Finish();
   return report.AnyFailed() ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "file_report.h"
 
+#include <algorithm>
+
 #include "json.h"
 #include "sheetmill/engine/messages.h"
 
@@ -59,7 +61,12 @@ void FileReport::Add(const FileLine& line) {
   {
     std::lock_guard lock(mutex_);
     ++counts_[size_t(line.kind)];
-    if (json_) objects_.push_back(Json(line));
+    if (json_) objects_.emplace_back(line.position, Json(line));
+  }
+  if (quiet_) {
+    if (line.kind == FileKind::kFailed || line.kind == FileKind::kSkipped)
+      console_.Message(Text(line));
+    return;
   }
   if (!json_) console_.Result(Text(line));
 }
@@ -71,9 +78,12 @@ bool FileReport::AnyFailed() const {
 
 void FileReport::Finish() {
   std::lock_guard lock(mutex_);
+  if (quiet_) return;
   if (json_) {
+    std::stable_sort(objects_.begin(), objects_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string array = "[";
-    for (const std::string& object : objects_)
+    for (const auto& [position, object] : objects_)
       array += (array.size() > 1 ? ",\n " : "") + object;
     console_.Result(array + "]");
   }

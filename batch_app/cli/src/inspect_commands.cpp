@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "cell_export.h"
 #include "json.h"
 #include "sheetmill/engine/extraction_routines.h"
 #include "sheetmill/engine/failure_reasons.h"
@@ -34,14 +35,6 @@ std::string ReasonOf(const fs::path& file, int status, const DetectedFormat& for
     return FormatMessageUtf8(MessageId::kCliUnreadableLotus, {format.name});
   }
   return ReasonOf(file, status);
-}
-
-ExtractOptions Utf8Options(const std::string& language) {
-  ExtractOptions options{};
-  std::strncpy(options.encodingName, "UTF-8", sizeof options.encodingName - 1);
-  std::strncpy(options.languageName, language.c_str(), sizeof options.languageName - 1);
-  options.flags = kFlagOutputForm1;
-  return options;
 }
 
 std::string_view SlotText(const DocProperties& properties, const DocPropertySlot& slot) {

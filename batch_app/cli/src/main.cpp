@@ -29,10 +29,15 @@ constexpr int kExitUsage = 2;
 constexpr const char* kDescription =
     "Sheetmill turns Lotus 1-2-3 spreadsheets (.WK4 worksheets and the .123 workbooks of "
     "1-2-3 97 and later; WK3 worksheets too) into plain text files: one line per row, cells "
-    "separated by commas, one heading per sheet.\n\n"
+    "separated by commas, one heading per sheet; or into data files for other programs: CSV "
+    "or TSV (one file per sheet), JSON or JSON lines (every cell's stored value, displayed "
+    "text and format).\n\n"
     "Examples:\n"
     "  sheetmill-cli convert -o out/ Budget.wk4 archive/     convert a file and a folder\n"
     "  sheetmill-cli convert -e Shift_JIS -l Japanese Book.123\n"
+    "  sheetmill-cli convert -f csv -r -o csv/ archive/      every sheet of a tree as CSV\n"
+    "  sheetmill-cli cat -f csv -p 2 Book.123 | head         the second sheet on standard output\n"
+    "  find . -name '*.wk4' -print0 | sheetmill-cli convert -f json --files-from - -0\n"
     "  sheetmill-cli info --json Book.123                    document properties as JSON\n"
     "  sheetmill-cli pages Book.123                          how many sheets it has\n"
     "  sheetmill-cli detect *.wk4                            which Lotus format each file is\n\n"
@@ -43,7 +48,7 @@ std::vector<std::string> ToStrings(auto names) {
 }
 
 struct Commands {
-  ConvertSettings convert;
+  ConvertSettings convert, cat;
   InspectSettings info, pages, detect;
   bool listEncodings = false;
   bool verbose = false;
@@ -59,12 +64,15 @@ void AddLanguageOption(CLI::App& command, std::string& language) {
 }
 
 void AddFormattingOptions(CLI::App& convert, ConvertSettings& s) {
-  convert.add_flag("-t,--time-suffix", s.timeSuffix,
-                   "Add the time to each target name: Book_20130105_093000.txt");
+  if (s.outputFolder != "-") {
+    convert.add_flag("-t,--time-suffix", s.timeSuffix,
+                     "Add the time to each target name: Book_20130105_093000.txt");
+  }
   convert.add_option("-p,--page", s.page, "Convert only this sheet (1 is the first)")
       ->check(CLI::PositiveNumber);
   convert
-      .add_option("-s,--separator", s.separator, "Separate cells with this character, not \",\"")
+      .add_option("-s,--separator", s.separator,
+                  "Separate cells with this character, not \",\" (for CSV: an ASCII one)")
       ->check([](const std::string& value) {
         return ToUtf16(value).size() == 1 ? std::string() : "give exactly one character";
       });
@@ -77,38 +85,83 @@ void AddFormattingOptions(CLI::App& convert, ConvertSettings& s) {
       ->check(CLI::Range(uint64_t(1), uint64_t(UINT32_MAX)));
 }
 
+// What both convert and cat write: the format, its encoding and language, and its layout.
+void AddOutputOptions(CLI::App& command, ConvertSettings& s, bool& listEncodings) {
+  command
+      .add_option("-f,--format", s.format,
+                  "text: the sheets' text; csv, tsv: one file per sheet (Book.csv, or "
+                  "Book.<sheet>.csv for several), the grid from A1; json: one document per file "
+                  "with every cell; jsonl: one JSON line per cell")
+      ->check(CLI::IsMember({"text", "csv", "tsv", "json", "jsonl"}))
+      ->capture_default_str();
+  command
+      .add_option("--values", s.values,
+                  "CSV and TSV: each cell's displayed text (shown) or its stored value (stored: "
+                  "numbers in full, ISO 8601 dates and times)")
+      ->check(CLI::IsMember({"shown", "stored"}))
+      ->capture_default_str();
+  command.add_flag("--lf", s.lineFeeds, "CSV and TSV: end lines with LF, not CR LF");
+  command.add_flag("--bom", s.byteOrderMark,
+                   "CSV and TSV: start each file with the encoding's byte-order mark");
+  command
+      .add_option("-e,--encoding", s.encoding,
+                  "Character encoding of text, CSV and TSV files (JSON is always UTF-8)")
+      ->check(CLI::IsMember(ToStrings(AllEncodings())))
+      ->capture_default_str();
+  command.add_flag("--list-encodings", listEncodings, "List the encodings and stop");
+  command.add_option("-b,--byte-order", s.byteOrder, "Byte order of UTF-16, UCS-2 and UCS-4")
+      ->check(CLI::IsMember({"big", "little"}))
+      ->capture_default_str();
+  AddLanguageOption(command, s.language);
+  AddFormattingOptions(command, s);
+}
+
+// Where the paths to convert come from, besides the command line.
+void AddPathOptions(CLI::App& command, ConvertSettings& s) {
+  command.add_option("PATH", s.paths, "Lotus files, and folders whose Lotus files to convert");
+  command.add_flag("-r,--recursive", s.recursive,
+                   "Take the Lotus files of sub-folders too, keeping the sub-folders under -o");
+  command.add_option("--files-from", s.filesFrom,
+                     "Also convert the paths listed in this file, one a line (- for standard "
+                     "input)");
+  command.add_flag("-0,--null", s.nulSeparated,
+                   "The --files-from list separates its paths with NUL (find -print0)");
+}
+
 void AddConvertCommand(CLI::App& app, Commands& c) {
   ConvertSettings& s = c.convert;
   CLI::App* convert = app.add_subcommand(
-      "convert", "Convert Lotus files, or the Lotus files of folders, into text files");
-  convert->add_option("PATH", s.paths, "Lotus files, and folders whose Lotus files to convert");
+      "convert", "Convert Lotus files, or the Lotus files of folders, into text or data files");
+  AddPathOptions(*convert, s);
   convert->add_option("-o,--output", s.outputFolder,
-                      "Folder for the text files (made if missing); default: beside each source");
-  convert->add_option("-e,--encoding", s.encoding, "Character encoding of the text files")
-      ->check(CLI::IsMember(ToStrings(AllEncodings())))
-      ->capture_default_str();
-  convert->add_flag("--list-encodings", c.listEncodings, "List the encodings and stop");
-  convert->add_option("-b,--byte-order", s.byteOrder, "Byte order of UTF-16, UCS-2 and UCS-4")
-      ->check(CLI::IsMember({"big", "little"}))
-      ->capture_default_str();
-  AddLanguageOption(*convert, s.language);
-  AddFormattingOptions(*convert, s);
+                      "Folder for the files (made if missing); - for standard output; "
+                      "default: beside each source");
+  AddOutputOptions(*convert, s, c.listEncodings);
   auto* overwrite = convert->add_flag_function(
       "--overwrite", [&s](int64_t) { s.existing = ExistingTargets::kOverwrite; },
-      "Replace existing text files without asking");
+      "Replace existing files without asking");
   auto* skip = convert->add_flag_function(
       "--skip-existing", [&s](int64_t) { s.existing = ExistingTargets::kSkip; },
-      "Leave existing text files alone and skip their sources "
+      "Leave existing files alone and skip their sources "
       "(without either option: ask on a terminal, refuse otherwise)");
   overwrite->excludes(skip);
   convert->add_flag(
       "--json", s.json,
       "Print each file's outcome (converted, empty, failed, skipped) as a JSON array");
   convert->add_flag("--fsync", s.fsync,
-                    "Make each text file durable on the disk before it takes its name (slower)");
+                    "Make each file durable on the disk before it takes its name (slower)");
   convert->add_option("-j,--jobs", s.jobs, "Convert this many files at a time")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
+}
+
+void AddCatCommand(CLI::App& app, Commands& c) {
+  ConvertSettings& s = c.cat;
+  s.outputFolder = "-";
+  CLI::App* cat = app.add_subcommand(
+      "cat", "Write the text or data of Lotus files to standard output, one file after another");
+  AddPathOptions(*cat, s);
+  AddOutputOptions(*cat, s, c.listEncodings);
 }
 
 void AddInspectCommands(CLI::App& app, Commands& c) {
@@ -136,19 +189,35 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
-int Dispatch(CLI::App& app, Commands& c, Console& console) {
-  if (app.got_subcommand("convert")) {
-    if (c.listEncodings) {
-      for (auto name : AllEncodings())
-        console.Result(name);
-      return 0;
-    }
-    if (c.convert.paths.empty()) {
-      std::cerr << "convert: name at least one file or folder (see sheetmill-cli convert --help)\n";
-      return kExitUsage;
-    }
-    return RunConvert(c.convert, console);
+int RunConvertCommand(const char* name, ConvertSettings& settings, Commands& c,
+                      Console& console) {
+  if (c.listEncodings) {
+    for (auto encoding : AllEncodings())
+      console.Result(encoding);
+    return 0;
   }
+  if (!settings.filesFrom.empty() &&
+      !ReadPathList(settings.filesFrom, settings.nulSeparated, settings.paths)) {
+    std::cerr << name << ": cannot read the list " << Shown(settings.filesFrom) << "\n";
+    return kExitUsage;
+  }
+  const std::string& separator = settings.separator;
+  if (settings.format == "csv" && !separator.empty() &&
+      (separator.size() != 1 || separator[0] < 0x20 || separator == "\"" || separator == "\x7F")) {
+    std::cerr << name << ": a CSV separator is one ASCII character other than a quote\n";
+    return kExitUsage;
+  }
+  if (settings.paths.empty()) {
+    std::cerr << name << ": name at least one file or folder (see sheetmill-cli " << name
+              << " --help)\n";
+    return kExitUsage;
+  }
+  return RunConvert(settings, console);
+}
+
+int Dispatch(CLI::App& app, Commands& c, Console& console) {
+  if (app.got_subcommand("convert")) return RunConvertCommand("convert", c.convert, c, console);
+  if (app.got_subcommand("cat")) return RunConvertCommand("cat", c.cat, c, console);
   if (app.got_subcommand("info")) return RunInfo(c.info, console);
   if (app.got_subcommand("pages")) return RunPages(c.pages, console);
   return RunDetect(c.detect, console);
@@ -163,6 +232,7 @@ int main(int argc, char** argv) {
   app.add_flag("-v,--verbose", commands.verbose,
                "Also print each filter call and its outcome on standard error");
   AddConvertCommand(app, commands);
+  AddCatCommand(app, commands);
   AddInspectCommands(app, commands);
   try {
     app.parse(argc, argv);
@@ -175,7 +245,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   SetLogStream(commands.verbose ? stderr : nullptr);
-  commands.convert.verbose = commands.verbose;
+  commands.convert.verbose = commands.cat.verbose = commands.verbose;
   RemoveTemporariesOnSignals();
   KeepFreedMemoryForReuse();
   Console console;

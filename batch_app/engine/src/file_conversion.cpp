@@ -24,12 +24,12 @@ FileResult Failed(int status, int systemError = 0) {
 // The filter's status together with any write that failed on the way: a failure the filter
 // did not see (or did not pass on) still makes the file fail.
 FileResult RunConversion(const RunParameters& parameters, const fs::path& source,
-                         const fs::path& target, TargetFile& file) {
+                         const std::string& writePath, const std::string& shownTarget) {
   auto job = std::make_unique<ConversionJob>();
   int status = FillJob(parameters, source, *job);
   if (status != kStatusOk) return Failed(status);
-  job->targetPath = file.WritePath();
-  job->shownTargetPath = target.string();
+  job->targetPath = writePath;
+  job->shownTargetPath = shownTarget;
   FileTakeWriteError();
   status = RunRoutine(parameters.operation, job.get());
   FileResult result{FileOutcome::kConverted, status, 0, false, status};
@@ -51,7 +51,7 @@ FileResult ConvertFile(const RunParameters& parameters, const fs::path& source,
                        const fs::path& target, const PublishChoices& choices) {
   TargetFile file;
   if (int error = file.Create(target); error != 0) return Failed(kStatusTargetCantCreate, error);
-  FileResult result = RunConversion(parameters, source, target, file);
+  FileResult result = RunConversion(parameters, source, file.WritePath(), target.string());
   if (result.outcome == FileOutcome::kFailed) {
     result.olderKept = Exists(target);
     return result;
@@ -74,6 +74,11 @@ FileResult ConvertFile(const RunParameters& parameters, const fs::path& source,
   FileResult failed = Failed(kStatusCantWrite, error);
   failed.olderKept = Exists(target);
   return failed;
+}
+
+FileResult ConvertFileInto(const RunParameters& parameters, const fs::path& source,
+                           const std::string& writePath, const std::string& shownTarget) {
+  return RunConversion(parameters, source, writePath, shownTarget);
 }
 
 }  // namespace sheetmill

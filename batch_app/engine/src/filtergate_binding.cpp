@@ -9,7 +9,7 @@ constexpr FiltergateCalls kLibrary = {
     ::DetectFormat,      ::GetText,          ::GetPageText,          ::GetProperty,
     ::GetPwdText,        ::GetPwdPageText,   ::GetPwdProperty,       ::GetText_V4,
     ::GetPageText_V4,    ::GetProperty_V4,   ::GetPwdText_V4,        ::GetPwdPageText_V4,
-    ::GetPwdProperty_V4, ::GetTextStream_V4, ::GetPageTextStream_V4,
+    ::GetPwdProperty_V4, ::GetTextStream_V4, ::GetPageTextStream_V4, ::GetCells_V4,
 };
 
 std::atomic<const FiltergateCalls*> current{&kLibrary};

@@ -111,6 +111,9 @@ const sheetmill::FiltergateCalls kFake = {
       CountPages(p);
       return WriteStream(s);
     },
+    [](const char*, const ExtractOptions*, int, CellCallback, void*) {
+      return Record("GetCells_V4"), fake.status;
+    },
 };
 
 }  // namespace

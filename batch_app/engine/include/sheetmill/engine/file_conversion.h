@@ -30,4 +30,11 @@ struct FileResult {
 FileResult ConvertFile(const RunParameters& parameters, const std::filesystem::path& source,
                        const std::filesystem::path& target, const PublishChoices& choices);
 
+// Converts the source into a file the caller holds open (writePath reaches it), for callers
+// that pass the text on elsewhere; shownTarget is the name log lines give it. Nothing is
+// published: the outcome is kConverted, kCutAtBudget or kFailed (kEmpty is the caller's to
+// find, from what the file holds).
+FileResult ConvertFileInto(const RunParameters& parameters, const std::filesystem::path& source,
+                           const std::string& writePath, const std::string& shownTarget);
+
 }  // namespace sheetmill

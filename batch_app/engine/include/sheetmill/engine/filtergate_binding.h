@@ -22,6 +22,7 @@ struct FiltergateCalls {
   decltype(&::GetPwdProperty_V4) getPwdPropertyV4;
   decltype(&::GetTextStream_V4) getTextStreamV4;
   decltype(&::GetPageTextStream_V4) getPageTextStreamV4;
+  decltype(&::GetCells_V4) getCellsV4;
 };
 
 // The real dispatcher.

@@ -1,0 +1,62 @@
+// One sheet as CSV or TSV (RFC 4180): a field is quoted only when it holds the separator, a
+// double quote, CR or LF, and a quote inside is doubled. The grid starts at A1, so that a
+// cell's row and column in the file are its address on the sheet, and every row is as wide as
+// the widest: programs that take the first row's width for the table's read every row whole.
+//
+// The width is known only when the sheet has been walked, so the rows wait in an unnamed spool
+// file (memory holds one row at a time) and are joined and padded on their way out. A row goes
+// to the spool and comes back in one piece: the sheets have millions of cells. Cells come
+// row after row as files store them; the rare cell of a row already passed waits in memory and
+// joins its row on the way out.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "byte_output.h"
+
+namespace sheetmill::cli {
+
+// The field as written between separators: quoted and its quotes doubled when it must be.
+std::string CsvField(std::string_view text, char separator);
+void AppendCsvField(std::string& record, std::string_view text, char separator);
+
+class CsvSheet {
+ public:
+  CsvSheet(char separator, std::string_view lineEnd);
+  ~CsvSheet();
+  CsvSheet(const CsvSheet&) = delete;
+  CsvSheet& operator=(const CsvSheet&) = delete;
+
+  // A cell given twice keeps its later text. False when the spool cannot be written.
+  bool Add(int row, int column, std::string_view text);
+  bool Empty() const { return width_ == 0; }
+  // Writes the whole grid; false when the spool or the output failed.
+  bool WriteTo(ByteOutput& output);
+
+ private:
+  using Cells = std::vector<std::pair<int, std::string_view>>;  // column, text
+
+  bool SpoolRow();
+  bool ReadRow(std::string& payload, Cells& cells);
+  void JoinLateCells(int row, Cells& cells);
+  void AppendRecord(Cells& cells, std::string& out) const;
+
+  char separator_;
+  std::string lineEnd_;
+  std::FILE* spool_ = nullptr;
+  bool spoolFailed_ = false;
+  int row_ = -1;         // the row being gathered; -1 before the first cell
+  int spooledRows_ = 0;  // rows in the spool, from row 0
+  int width_ = 0;        // the widest row's field count
+  // The row being gathered, as it is spooled: each cell's column and length, then its text.
+  std::string rowCells_;
+  std::map<std::pair<int, int>, std::string> late_;  // cells of rows passed: row, column
+};
+
+}  // namespace sheetmill::cli
