@@ -9,6 +9,7 @@ import ctypes
 import ctypes.util
 import os
 import pathlib
+import sys
 import threading
 
 from .status import error_for
@@ -107,7 +108,7 @@ def _candidate_paths():
     found = ctypes.util.find_library("filtergate")
     if found:
         yield pathlib.Path(found)
-    for folder in ("/usr/local/lib", "/usr/local/lib64", "/usr/lib"):
+    for folder in (os.path.join(sys.prefix, "lib"), "/usr/local/lib", "/usr/local/lib64", "/usr/lib"):
         yield pathlib.Path(folder) / LIBRARY_FILE
 
 
