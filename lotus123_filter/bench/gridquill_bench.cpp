@@ -5,6 +5,9 @@
 //   gridquill_bench --peak-memory           peak memory of a conversion of a 1 MB and a 50 MB
 //                                           workbook, each measured in a process of its own
 //   gridquill_bench --write FILE MEGABYTES  writes a workbook (for comparing other readers)
+//   gridquill_bench --cells FILE            walks its cells once (for peak memory from outside)
+//   gridquill_bench --compare FILE ROUNDS   the text export and the cell walk alternately: CPU
+//                                           time medians and ranges
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/cells_versus_text.h"
 #include "support/filter_run.h"
 
 namespace {
@@ -95,6 +99,13 @@ int Convert(const std::string& source, const std::string& target) {
   return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
 }
 
+int WalkCells(const std::string& source) {
+  ExtractOptions options = Options();
+  LocaleInfo locale = Locale();
+  size_t events = 0;
+  return GetCells(source.c_str(), &options, 0, &locale, fixtures::CountCellEvent, &events);
+}
+
 void BM_ConvertToUtf8(benchmark::State& state) {
   ScratchDir dir;
   Bytes file = Workbook(size_t(state.range(0)));
@@ -153,6 +164,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--convert") == 0) {
     std::string target = std::string(argv[2]) + ".txt";
     int status = Convert(argv[2], target);
+    std::remove(target.c_str());
+    return status;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--cells") == 0) return WalkCells(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) {
+    std::string source = argv[2], target = source + ".txt";
+    int status = fixtures::CompareCellsWithText(
+        source, std::stoi(argv[3]), [&] { return Convert(source, target); },
+        [&] { return WalkCells(source); });
     std::remove(target.c_str());
     return status;
   }

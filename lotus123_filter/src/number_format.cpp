@@ -181,7 +181,6 @@ bool Render(int fileVersion, int localeCode, uint32_t code, const Number& value,
   return rendered == Subtype::kDateTime;
 }
 
-
 // The subtypes of RenderSubtype: triangles, currencies, dates and times; others show general.
 FormatClass ClassifySubtype(int fileVersion, int localeCode, const FormatFields& format) {
   int subtype = format.subtype;

@@ -15,6 +15,7 @@
 #include "sheetmill_fixtures/allocation_failure.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/cell_events.h"
+#include "sheetmill_fixtures/cell_expectations.h"
 #include "sheetmill_fixtures/real_files.h"
 #include "support/filter_run.h"
 #include "support/format_records.h"
@@ -41,8 +42,7 @@ class CellExport : public ::testing::Test {
                       size_t stopAfter = 0) {
     fs::path source = folder.write("in.123", document);
     // The cell export answers in UTF-8 whatever encoding is asked.
-    return CollectCells(GetCells, source, Options(flags, "ISO-8859-1"), page, Locale(),
-                        stopAfter);
+    return CollectCells(GetCells, source, Options(flags, "ISO-8859-1"), page, Locale(), stopAfter);
   }
   CollectedCells walk(Lotus123Stream& stream, int page = 0, uint32_t flags = 0) {
     stream.eof();
@@ -55,13 +55,7 @@ struct CellCase {
   const char* what;
   std::function<void(Lotus123Stream&)> records;  // the cell at A1 of the sheet "S"
   uint32_t flags;
-  int kind;
-  std::string shown;
-  std::optional<std::string> text;
-  double number;
-  std::optional<std::string> exact;
-  int formatKind;
-  int decimals;
+  fixtures::ExpectedCell expected;
 };
 
 // A number at A1 under the given format code.
@@ -74,85 +68,86 @@ std::function<void(Lotus123Stream&)> Formatted(uint32_t code, double value) {
 
 TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
   const CellCase cases[] = {
-      {"label", [](Lotus123Stream& s) { s.label(Cell("A1"), "Total"); }, 0, sheetmill::kCellText,
-       "Total", "Total", 0, {}, sheetmill::kFormatGeneral, -1},
+      {"label",
+       [](Lotus123Stream& s) { s.label(Cell("A1"), "Total"); },
+       0,
+       {sheetmill::kCellText, "Total", "Total", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"label with a quote, not escaped",
-       [](Lotus123Stream& s) { s.label(Cell("A1"), "say \"hi\""); }, 0, sheetmill::kCellText,
-       "say \"hi\"", "say \"hi\"", 0, {}, sheetmill::kFormatGeneral, -1},
-      {"string cell", [](Lotus123Stream& s) { s.stringCell(Cell("A1"), "caf\x8a"); }, 0,
-       sheetmill::kCellText, "caf\xc3\xa8", "caf\xc3\xa8", 0, {}, sheetmill::kFormatGeneral, -1},
+       [](Lotus123Stream& s) { s.label(Cell("A1"), "say \"hi\""); },
+       0,
+       {sheetmill::kCellText, "say \"hi\"", "say \"hi\"", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"string cell",
+       [](Lotus123Stream& s) { s.stringCell(Cell("A1"), "caf\x8a"); },
+       0,
+       {sheetmill::kCellText, "caf\xc3\xa8", "caf\xc3\xa8", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"in-cell line break, quoted",
-       [](Lotus123Stream& s) { s.label(Cell("A1"), "abc" + kInCellBreak + "def"); }, 0,
-       sheetmill::kCellText, "abc\r\ndef", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1},
+       [](Lotus123Stream& s) { s.label(Cell("A1"), "abc" + kInCellBreak + "def"); },
+       0,
+       {sheetmill::kCellText, "abc\r\ndef", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"in-cell line break, unquoted: shown flat, stored kept",
        [](Lotus123Stream& s) { s.label(Cell("A1"), "abc" + kInCellBreak + "def"); },
-       kFlagUnquoted, sheetmill::kCellText, "abc def", "abc\r\ndef", 0, {},
-       sheetmill::kFormatGeneral, -1},
+       kFlagUnquoted,
+       {sheetmill::kCellText, "abc def", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"line feed the quoted text drops, stored kept",
-       [](Lotus123Stream& s) { s.label(Cell("A1"), "one\ntwo"); }, 0, sheetmill::kCellText,
-       "onetwo", "one\ntwo", 0, {}, sheetmill::kFormatGeneral, -1},
-      {"number", [](Lotus123Stream& s) { s.number(Cell("A1"), 1.5); }, 0, sheetmill::kCellNumber,
-       "1.5", {}, 1.5, {}, sheetmill::kFormatGeneral, -1},
+       [](Lotus123Stream& s) { s.label(Cell("A1"), "one\ntwo"); },
+       0,
+       {sheetmill::kCellText, "onetwo", "one\ntwo", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"number",
+       [](Lotus123Stream& s) { s.number(Cell("A1"), 1.5); },
+       0,
+       {sheetmill::kCellNumber, "1.5", {}, 1.5, {}, sheetmill::kFormatGeneral, -1}},
       {"packed decimal a double cannot hold",
-       [](Lotus123Stream& s) { s.packedNumber(Cell("A1"), (123u << 6) | 0x10 | 2); }, 0,
-       sheetmill::kCellNumber, "1.23", {}, 1.23, "1.23", sheetmill::kFormatGeneral, -1},
-      {"fixed with two decimals", Formatted(0x02, 2), 0, sheetmill::kCellNumber, "2.00", {}, 2,
-       {}, sheetmill::kFormatFixed, 2},
-      {"percent with one decimal", Formatted(0x31, 0.125), 0, sheetmill::kCellNumber, "12.5%", {},
-       0.125, {}, sheetmill::kFormatPercent, 1},
-      {"comma with two decimals", Formatted(0x42, 1234.5), 0, sheetmill::kCellNumber,
-       "1,234.50", {}, 1234.5, {}, sheetmill::kFormatComma, 2},
-      {"scientific", Formatted(0x13, 1234.5), 0, sheetmill::kCellNumber, "1.235E+003", {}, 1234.5,
-       {}, sheetmill::kFormatScientific, 3},
-      {"date", Formatted(0x70 | (12 + 99) << 16, 36526), 0, sheetmill::kCellNumber, "01/01/00", {},
-       36526, {}, sheetmill::kFormatDate, -1},
-      {"time", Formatted(0x70 | (12 + 130) << 16, 0.5), 0, sheetmill::kCellNumber, "12:00:00",
-       {}, 0.5, {}, sheetmill::kFormatTime, -1},
-      {"formula with a number", [](Lotus123Stream& s) { s.formula(Cell("A1"), 42); }, 0,
-       sheetmill::kCellFormula, "42", {}, 42, {}, sheetmill::kFormatGeneral, -1},
+       [](Lotus123Stream& s) { s.packedNumber(Cell("A1"), (123u << 6) | 0x10 | 2); },
+       0,
+       {sheetmill::kCellNumber, "1.23", {}, 1.23, "1.23", sheetmill::kFormatGeneral, -1}},
+      {"fixed with two decimals",
+       Formatted(0x02, 2),
+       0,
+       {sheetmill::kCellNumber, "2.00", {}, 2, {}, sheetmill::kFormatFixed, 2}},
+      {"percent with one decimal",
+       Formatted(0x31, 0.125),
+       0,
+       {sheetmill::kCellNumber, "12.5%", {}, 0.125, {}, sheetmill::kFormatPercent, 1}},
+      {"comma with two decimals",
+       Formatted(0x42, 1234.5),
+       0,
+       {sheetmill::kCellNumber, "1,234.50", {}, 1234.5, {}, sheetmill::kFormatComma, 2}},
+      {"scientific",
+       Formatted(0x13, 1234.5),
+       0,
+       {sheetmill::kCellNumber, "1.235E+003", {}, 1234.5, {}, sheetmill::kFormatScientific, 3}},
+      {"date",
+       Formatted(0x70 | (12 + 99) << 16, 36526),
+       0,
+       {sheetmill::kCellNumber, "01/01/00", {}, 36526, {}, sheetmill::kFormatDate, -1}},
+      {"time",
+       Formatted(0x70 | (12 + 130) << 16, 0.5),
+       0,
+       {sheetmill::kCellNumber, "12:00:00", {}, 0.5, {}, sheetmill::kFormatTime, -1}},
+      {"formula with a number",
+       [](Lotus123Stream& s) { s.formula(Cell("A1"), 42); },
+       0,
+       {sheetmill::kCellFormula, "42", {}, 42, {}, sheetmill::kFormatGeneral, -1}},
       {"formula with a text result",
-       [](Lotus123Stream& s) { s.formulaString(Cell("A1"), "yes"); }, 0, sheetmill::kCellFormula,
-       "yes", "yes", 0, {}, sheetmill::kFormatGeneral, -1},
-      {"error value", [](Lotus123Stream& s) { s.error(Cell("A1")); }, 0, sheetmill::kCellError,
-       "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1},
-      {"NA value", [](Lotus123Stream& s) { s.notAvailable(Cell("A1")); }, 0,
-       sheetmill::kCellNotAvailable, "NA", {}, 0, {}, sheetmill::kFormatGeneral, -1},
+       [](Lotus123Stream& s) { s.formulaString(Cell("A1"), "yes"); },
+       0,
+       {sheetmill::kCellFormula, "yes", "yes", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"error value",
+       [](Lotus123Stream& s) { s.error(Cell("A1")); },
+       0,
+       {sheetmill::kCellError, "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"NA value",
+       [](Lotus123Stream& s) { s.notAvailable(Cell("A1")); },
+       0,
+       {sheetmill::kCellNotAvailable, "NA", {}, 0, {}, sheetmill::kFormatGeneral, -1}},
   };
   for (const CellCase& c : cases) {
     Lotus123Stream stream;
     stream.bof().sheetName("S");
     c.records(stream);
     CollectedCells cells = walk(stream, 0, c.flags);
-    ASSERT_EQ(cells.status, 0) << c.what;
-    std::vector<CollectedEvent> found = cells.only(sheetmill::kCellEventCell);
-    ASSERT_EQ(found.size(), 1u) << c.what;
-    const CollectedEvent& cell = found[0];
-    EXPECT_EQ(cell.row, 0) << c.what;
-    EXPECT_EQ(cell.column, 0) << c.what;
-    EXPECT_EQ(cell.sheetName, "S") << c.what;
-    EXPECT_EQ(cell.kind, c.kind) << c.what;
-    EXPECT_EQ(cell.shown, c.shown) << c.what;
-    EXPECT_EQ(cell.text, c.text) << c.what;
-    EXPECT_EQ(cell.number, c.number) << c.what;
-    EXPECT_EQ(cell.exactNumber, c.exact) << c.what;
-    EXPECT_EQ(cell.formatKind, c.formatKind) << c.what;
-    EXPECT_EQ(cell.decimals, c.decimals) << c.what;
+    fixtures::ExpectTheOnlyCellAtA1(cells, c.expected, c.what);
   }
-}
-
-std::vector<std::string> Describe(const std::vector<CollectedEvent>& events) {
-  static const char* kNames[] = {"", "sheet", "cell", "note", "text box", "print text"};
-  std::vector<std::string> described;
-  for (const CollectedEvent& e : events) {
-    std::string line = std::string(kNames[e.event]) + " " + std::to_string(e.sheet) + " " +
-                       e.sheetName;
-    if (e.event == sheetmill::kCellEventCell) {
-      line += " " + std::to_string(e.row) + "," + std::to_string(e.column);
-    }
-    if (e.event != sheetmill::kCellEventSheet) line += " " + e.shown;
-    described.push_back(line);
-  }
-  return described;
 }
 
 TEST_F(CellExport, SheetsNotesTextBoxesAndPrintTextsAreTheirOwnEvents) {
@@ -164,11 +159,11 @@ TEST_F(CellExport, SheetsNotesTextBoxesAndPrintTextsAreTheirOwnEvents) {
   stream.blockBegin(kPrintBlock).record(kPrintText, PrintTextBody("Page #, 50%"));
   stream.record(kPrintText, PrintTextBody("\\A1"));
   stream.blockEnd(kPrintBlock);
-  EXPECT_EQ(Describe(walk(stream).events),
-            (std::vector<std::string>{"sheet 0 A", "cell 0 A 1,1 x", "sheet 1 B", "cell 1 B 0,0 y",
-                                      "sheet 2 C", "note 1 B note",
-                                      "text box 1 B Box,Shape,Hello world",
-                                      "print text 1 B Page , 50"}));
+  EXPECT_EQ(
+      fixtures::DescribeEvents(walk(stream).events),
+      (std::vector<std::string>{"sheet 0 A", "cell 0 A 1,1 x", "sheet 1 B", "cell 1 B 0,0 y",
+                                "sheet 2 C", "note 1 B note", "text box 1 B Box,Shape,Hello world",
+                                "print text 1 B Page , 50"}));
 }
 
 TEST_F(CellExport, APageHasOnlyItsSheetAndAPageBeyondTheLastFails) {
@@ -176,7 +171,7 @@ TEST_F(CellExport, APageHasOnlyItsSheetAndAPageBeyondTheLastFails) {
   stream.bof().sheetName("A").sheetName("B");
   stream.label(Cell("A1"), "first").label(Cell("C3", 1), "second").eof();
   Bytes document = Lotus123File(stream.bytes());
-  EXPECT_EQ(Describe(walk(document, 2).events),
+  EXPECT_EQ(fixtures::DescribeEvents(walk(document, 2).events),
             (std::vector<std::string>{"sheet 1 B", "cell 1 B 2,2 second"}));
   EXPECT_EQ(walk(document, 3).status, sheetmill::kStatusOtherError);
   EXPECT_EQ(walk(document, -1).status, sheetmill::kStatusOtherError);
@@ -210,13 +205,7 @@ TEST_F(CellExport, DamagedAndProtectedDocumentsGiveTheirStatus) {
   for (const Case& c : cases) {
     EXPECT_EQ(walk(c.document).status, c.status) << c.what;
   }
-  ExtractOptions options = Options();
-  LocaleInfo locale = Locale();
-  auto ignore = [](const CellEvent*, void*) { return 0; };
-  EXPECT_EQ(GetCells("/nonexistent/in.123", &options, 0, &locale, ignore, nullptr),
-            sheetmill::kStatusSourceCantOpen);
-  EXPECT_EQ(GetCells("/nonexistent/in.123", &options, 0, &locale, nullptr, nullptr),
-            sheetmill::kStatusOtherError);
+  fixtures::ExpectCallsRefused(GetCells, Options(), Locale());
 }
 
 // Every displayed text of the walk is what the unquoted text export writes, piece by piece;

@@ -63,8 +63,8 @@ size_t WriteDecimal(const ExactNumber& x, char* out, size_t size) {
   size_t decimals = exponent < 0 ? size_t(-exponent) : 0;
   size_t whole = count > decimals ? count - decimals : 0;
   bool negative = x.decimalMantissa() < 0;
-  size_t length = (negative ? 1 : 0) + (whole ? whole + trailingZeros : 1) +
-                  (decimals ? 1 + decimals : 0);
+  size_t length =
+      (negative ? 1 : 0) + (whole ? whole + trailingZeros : 1) + (decimals ? 1 + decimals : 0);
   if (length + 1 > size) return 0;
   char* at = out;
   if (negative) *at++ = '-';

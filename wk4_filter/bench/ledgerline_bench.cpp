@@ -5,6 +5,9 @@
 //   ledgerline_bench generate-rows MB PATH the same size in 10 sheets of 20 columns, each row
 //                                          with a format record of its own (five formats)
 //   ledgerline_bench convert PATH          converts it once; prints seconds, MB/s, peak memory
+//   ledgerline_bench cells PATH            walks its cells once; prints the same
+//   ledgerline_bench compare PATH ROUNDS   the text export and the cell walk alternately: CPU
+//                                          time medians and ranges
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +22,7 @@
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/cells_versus_text.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
@@ -108,13 +112,30 @@ fixtures::Bytes RowFormattedWorkbook(size_t megabytes) {
   return InContainer(stream);
 }
 
-int Convert(const fs::path& source, const fs::path& target) {
+ExtractOptions BenchOptions() {
   ExtractOptions options{};
   std::strcpy(options.encodingName, "UTF-8");
   options.flags = 0x08;
+  return options;
+}
+
+LocaleInfo BenchLocale() {
   LocaleInfo locale{};
   locale.localeCode = 1000;
+  return locale;
+}
+
+int Convert(const fs::path& source, const fs::path& target) {
+  ExtractOptions options = BenchOptions();
+  LocaleInfo locale = BenchLocale();
   return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
+}
+
+int WalkCells(const fs::path& source) {
+  ExtractOptions options = BenchOptions();
+  LocaleInfo locale = BenchLocale();
+  size_t events = 0;
+  return GetCells(source.c_str(), &options, 0, &locale, fixtures::CountCellEvent, &events);
 }
 
 fs::path GeneratedWorkbook() {
@@ -147,10 +168,10 @@ int Generate(size_t megabytes, const char* path, bool rowFormats) {
   return 0;
 }
 
-int ConvertOnce(const char* path) {
+int ConvertOnce(const char* path, bool cells) {
   fs::path target = fs::path(path).replace_extension(".txt");
   auto start = std::chrono::steady_clock::now();
-  int status = Convert(path, target);
+  int status = cells ? WalkCells(path) : Convert(path, target);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -175,7 +196,16 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "generate-rows") == 0) {
     return Generate(std::stoul(argv[2]), argv[3], true);
   }
-  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2], false);
+  if (argc == 3 && std::strcmp(argv[1], "cells") == 0) return ConvertOnce(argv[2], true);
+  if (argc == 4 && std::strcmp(argv[1], "compare") == 0) {
+    fs::path source = argv[2], target = fs::path(argv[2]).replace_extension(".txt");
+    int status = fixtures::CompareCellsWithText(
+        source, std::stoi(argv[3]), [&] { return Convert(source, target); },
+        [&] { return WalkCells(source); });
+    fs::remove(target);
+    return status;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

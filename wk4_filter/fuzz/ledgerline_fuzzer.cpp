@@ -12,9 +12,9 @@
 #include <string>
 
 #include "sheetmill/filter_exports.h"
-#include "sheetmill_fixtures/cell_event_check.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/cell_event_check.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
 

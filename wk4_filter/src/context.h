@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lotus_common/cell_delivery.h"
-#include "lotus_common/output_sink.h"
 #include "cell_formats.h"
 #include "currencies.h"
 #include "debug_log.h"
+#include "lotus_common/cell_delivery.h"
+#include "lotus_common/output_sink.h"
 #include "record_window.h"
 #include "segment_list.h"
 #include "sheetmill/commbase.h"

@@ -6,8 +6,8 @@
 
 #include "cell_walk.h"
 #include "container.h"
-#include "properties.h"
 #include "context.h"
+#include "properties.h"
 #include "record_reader.h"
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/status.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cell_walk.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
-#include "cell_walk.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
 #include "text_output.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "cell_walk.h"
+#include "layout.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/record_types.h"
 #include "sheetmill/status.h"
-#include "cell_walk.h"
-#include "layout.h"
 
 namespace ledgerline {
 
@@ -242,7 +242,7 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
 }  // namespace
 
 int RunRecordLoop(FilterContext& context) {
-  const DispatchTable& handlers = context.cells             ? kCellHandlers
+  const DispatchTable& handlers = context.cells            ? kCellHandlers
                                   : context.pageSheet >= 0 ? kPageHandlers
                                                            : kDocumentHandlers;
   int status = context.window.open(context.source, context.segments, context.log);

@@ -15,6 +15,7 @@
 #include "sheetmill_fixtures/allocation_failure.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/cell_events.h"
+#include "sheetmill_fixtures/cell_expectations.h"
 #include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
@@ -56,120 +57,112 @@ struct CellCase {
   const char* what;
   std::function<void(Wk4Stream&)> records;  // the cell at A1 of sheet A
   uint32_t flags;
-  int kind;
-  std::string shown;
-  std::optional<std::string> text;
-  double number;
-  std::optional<std::string> exact;
-  int formatKind;
-  int decimals;
+  fixtures::ExpectedCell expected;
 };
 
 TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
   const CellCase cases[] = {
-      {"label", [](Wk4Stream& s) { s.label(Cell("A1"), "Total"); }, kQuoted, sheetmill::kCellText,
-       "Total", "Total", 0, {}, sheetmill::kFormatGeneral, -1},
+      {"label",
+       [](Wk4Stream& s) { s.label(Cell("A1"), "Total"); },
+       kQuoted,
+       {sheetmill::kCellText, "Total", "Total", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"label with a quote, not escaped",
-       [](Wk4Stream& s) { s.label(Cell("A1"), "say \"hi\""); }, kQuoted, sheetmill::kCellText,
-       "say \"hi\"", "say \"hi\"", 0, {}, sheetmill::kFormatGeneral, -1},
-      {"Lotus character decoded to UTF-8", [](Wk4Stream& s) { s.label(Cell("A1"), "caf\x8a"); },
-       kQuoted, sheetmill::kCellText, "caf\xc3\xa8", "caf\xc3\xa8", 0, {},
-       sheetmill::kFormatGeneral, -1},
+       [](Wk4Stream& s) { s.label(Cell("A1"), "say \"hi\""); },
+       kQuoted,
+       {sheetmill::kCellText, "say \"hi\"", "say \"hi\"", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"Lotus character decoded to UTF-8",
+       [](Wk4Stream& s) { s.label(Cell("A1"), "caf\x8a"); },
+       kQuoted,
+       {sheetmill::kCellText, "caf\xc3\xa8", "caf\xc3\xa8", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"in-cell line break, quoted",
-       [](Wk4Stream& s) { s.formulaString(Cell("A1"), "abc" + kInCellBreak + "def"); }, kQuoted,
-       sheetmill::kCellFormula, "abc\r\ndef", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1},
+       [](Wk4Stream& s) { s.formulaString(Cell("A1"), "abc" + kInCellBreak + "def"); },
+       kQuoted,
+       {sheetmill::kCellFormula, "abc\r\ndef", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1}},
       {"in-cell line break, unquoted: shown flat, stored kept",
        [](Wk4Stream& s) { s.formulaString(Cell("A1"), "abc" + kInCellBreak + "def"); },
-       kUnquoted, sheetmill::kCellFormula, "abc def", "abc\r\ndef", 0, {},
-       sheetmill::kFormatGeneral, -1},
-      {"number a double holds", [](Wk4Stream& s) { s.number(Cell("A1"), 1.5L); }, kQuoted,
-       sheetmill::kCellNumber, "1.5", {}, 1.5, {}, sheetmill::kFormatGeneral, -1},
-      {"80-bit number beyond a double", [](Wk4Stream& s) { s.number(Cell("A1"), 0.1L); }, kQuoted,
-       sheetmill::kCellNumber, "0.1", {}, 0.1,
-       "0.1000000000000000000013552527156068805425093160010874271392822265625",
-       sheetmill::kFormatGeneral, -1},
-      {"small number, a decimal", [](Wk4Stream& s) { s.smallNumber(Cell("A1"), 0x0035); },
-       kQuoted, sheetmill::kCellNumber, "0.15", {}, 0.15, "0.15", sheetmill::kFormatGeneral, -1},
+       kUnquoted,
+       {sheetmill::kCellFormula, "abc def", "abc\r\ndef", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"number a double holds",
+       [](Wk4Stream& s) { s.number(Cell("A1"), 1.5L); },
+       kQuoted,
+       {sheetmill::kCellNumber, "1.5", {}, 1.5, {}, sheetmill::kFormatGeneral, -1}},
+      {"80-bit number beyond a double",
+       [](Wk4Stream& s) { s.number(Cell("A1"), 0.1L); },
+       kQuoted,
+       {sheetmill::kCellNumber,
+        "0.1",
+        {},
+        0.1,
+        "0.1000000000000000000013552527156068805425093160010874271392822265625",
+        sheetmill::kFormatGeneral,
+        -1}},
+      {"small number, a decimal",
+       [](Wk4Stream& s) { s.smallNumber(Cell("A1"), 0x0035); },
+       kQuoted,
+       {sheetmill::kCellNumber, "0.15", {}, 0.15, "0.15", sheetmill::kFormatGeneral, -1}},
       {"percent with one decimal",
        [](Wk4Stream& s) {
          RowFormats(s, 0, 0, {ledgerline_test::Run{Format(kPercent, 1)}});
          s.number(Cell("A1"), 0.125L);
        },
-       kQuoted, sheetmill::kCellNumber, "12.5%", {}, 0.125, {}, sheetmill::kFormatPercent, 1},
+       kQuoted,
+       {sheetmill::kCellNumber, "12.5%", {}, 0.125, {}, sheetmill::kFormatPercent, 1}},
       {"fixed in parentheses",
        [](Wk4Stream& s) {
          RowFormats(s, 0, 0, {ledgerline_test::Run{Format(kFixed, 2), kParentheses}});
          s.number(Cell("A1"), 2.0L);
        },
-       kQuoted, sheetmill::kCellNumber, "(2.00)", {}, 2, {}, sheetmill::kFormatFixed, 2},
-      {"date", [](Wk4Stream& s) {
+       kQuoted,
+       {sheetmill::kCellNumber, "(2.00)", {}, 2, {}, sheetmill::kFormatFixed, 2}},
+      {"date",
+       [](Wk4Stream& s) {
          RowFormats(s, 0, 0, {ledgerline_test::Run{Format(kSpecial, 2)}});
          s.number(Cell("A1"), 36526.0L);
        },
-       kQuoted, sheetmill::kCellNumber, "01-Jan-2000", {}, 36526, {}, sheetmill::kFormatDate, -1},
-      {"formula with a number", [](Wk4Stream& s) { s.formula(Cell("A1"), 42.0L); }, kQuoted,
-       sheetmill::kCellFormula, "42", {}, 42, {}, sheetmill::kFormatGeneral, -1},
-      {"formula with ERR", [](Wk4Stream& s) { s.formulaSpecial(Cell("A1"), 0xC0); }, kQuoted,
-       sheetmill::kCellError, "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1},
-      {"formula with NA", [](Wk4Stream& s) { s.formulaSpecial(Cell("A1"), 0xD0); }, kQuoted,
-       sheetmill::kCellNotAvailable, "NA", {}, 0, {}, sheetmill::kFormatGeneral, -1},
+       kQuoted,
+       {sheetmill::kCellNumber, "01-Jan-2000", {}, 36526, {}, sheetmill::kFormatDate, -1}},
+      {"formula with a number",
+       [](Wk4Stream& s) { s.formula(Cell("A1"), 42.0L); },
+       kQuoted,
+       {sheetmill::kCellFormula, "42", {}, 42, {}, sheetmill::kFormatGeneral, -1}},
+      {"formula with ERR",
+       [](Wk4Stream& s) { s.formulaSpecial(Cell("A1"), 0xC0); },
+       kQuoted,
+       {sheetmill::kCellError, "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"formula with NA",
+       [](Wk4Stream& s) { s.formulaSpecial(Cell("A1"), 0xD0); },
+       kQuoted,
+       {sheetmill::kCellNotAvailable, "NA", {}, 0, {}, sheetmill::kFormatGeneral, -1}},
       {"formula with a text result",
        [](Wk4Stream& s) { s.formulaSpecial(Cell("A1"), 0xC0).formulaString(Cell("A1"), "yes"); },
-       kQuoted, sheetmill::kCellFormula, "yes", "yes", 0, {}, sheetmill::kFormatGeneral, -1},
-      {"error value", [](Wk4Stream& s) { s.error(Cell("A1")); }, kQuoted, sheetmill::kCellError,
-       "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1},
+       kQuoted,
+       {sheetmill::kCellFormula, "yes", "yes", 0, {}, sheetmill::kFormatGeneral, -1}},
+      {"error value",
+       [](Wk4Stream& s) { s.error(Cell("A1")); },
+       kQuoted,
+       {sheetmill::kCellError, "ERR", {}, 0, {}, sheetmill::kFormatGeneral, -1}},
       {"NA in parentheses",
        [](Wk4Stream& s) {
          RowFormats(s, 0, 0, {ledgerline_test::Run{Format(kFixed, 0), kParentheses}});
          s.notAvailable(Cell("A1"));
        },
-       kQuoted, sheetmill::kCellNotAvailable, "(NA)", {}, 0, {}, sheetmill::kFormatFixed, 0},
+       kQuoted,
+       {sheetmill::kCellNotAvailable, "(NA)", {}, 0, {}, sheetmill::kFormatFixed, 0}},
   };
   for (const CellCase& c : cases) {
     Wk4Stream stream;
     stream.bof();
     c.records(stream);
     CollectedCells cells = walk(stream, 0, c.flags);
-    ASSERT_EQ(cells.status, 0) << c.what;
-    std::vector<CollectedEvent> found = cells.only(sheetmill::kCellEventCell);
-    ASSERT_EQ(found.size(), 1u) << c.what;
-    const CollectedEvent& cell = found[0];
-    EXPECT_EQ(cell.row, 0) << c.what;
-    EXPECT_EQ(cell.column, 0) << c.what;
-    EXPECT_EQ(cell.kind, c.kind) << c.what;
-    EXPECT_EQ(cell.shown, c.shown) << c.what;
-    EXPECT_EQ(cell.text, c.text) << c.what;
-    EXPECT_EQ(cell.number, c.number) << c.what;
-    EXPECT_EQ(cell.exactNumber, c.exact) << c.what;
-    EXPECT_EQ(cell.formatKind, c.formatKind) << c.what;
-    EXPECT_EQ(cell.decimals, c.decimals) << c.what;
+    fixtures::ExpectTheOnlyCellAtA1(cells, c.expected, c.what);
   }
-}
-
-std::vector<std::string> Describe(const std::vector<CollectedEvent>& events) {
-  std::vector<std::string> described;
-  for (const CollectedEvent& e : events) {
-    std::string where = std::to_string(e.sheet) + " " + e.sheetName;
-    switch (e.event) {
-      case sheetmill::kCellEventSheet:
-        described.push_back("sheet " + where);
-        break;
-      case sheetmill::kCellEventCell:
-        described.push_back("cell " + where + " " + std::to_string(e.row) + "," +
-                            std::to_string(e.column) + " " + e.shown);
-        break;
-      default:
-        described.push_back("note " + where + " " + e.shown);
-    }
-  }
-  return described;
 }
 
 TEST_F(CellExport, SheetsAreAnnouncedInOrderWithTheirNamesAndNotesFollow) {
   Wk4Stream stream;
   stream.bof(2).sheetName(0, "Prices").label(Cell("B2"), "a").number(Cell("A1", 2), 7.0L);
   stream.freeText("Note @with+ marks#^\\").twoStrings("Range", "Comment");
-  EXPECT_EQ(Describe(walk(stream).events),
+  EXPECT_EQ(fixtures::DescribeEvents(walk(stream).events),
             (std::vector<std::string>{"sheet 0 Prices", "cell 0 Prices 1,1 a", "sheet 1 B",
                                       "sheet 2 C", "cell 2 C 0,0 7", "note 2 C Note with marks",
                                       "note 2 C Range,Comment"}));
@@ -179,7 +172,7 @@ TEST_F(CellExport, APageHasOnlyItsSheetAndAPageBeyondTheLastFails) {
   Wk4Stream stream;
   stream.bof(1).label(Cell("A1"), "first").label(Cell("C3", 1), "second");
   Bytes document = (stream.eof().eof(), Wk4File(stream.bytes()));
-  EXPECT_EQ(Describe(walk(document, 2).events),
+  EXPECT_EQ(fixtures::DescribeEvents(walk(document, 2).events),
             (std::vector<std::string>{"sheet 1 B", "cell 1 B 2,2 second"}));
   EXPECT_EQ(walk(document, 3).status, sheetmill::kStatusOtherError);
   EXPECT_EQ(walk(document, -1).status, sheetmill::kStatusOtherError);
@@ -217,13 +210,7 @@ TEST_F(CellExport, DamagedAndProtectedDocumentsGiveTheirStatus) {
   for (const Case& c : cases) {
     EXPECT_EQ(walk(c.document).status, c.status) << c.what;
   }
-  ExtractOptions options = MakeOptions({});
-  LocaleInfo locale = MakeLocale({});
-  EXPECT_EQ(GetCells("/nonexistent/doc.wk4", &options, 0, &locale,
-                     [](const CellEvent*, void*) { return 0; }, nullptr),
-            sheetmill::kStatusSourceCantOpen);
-  EXPECT_EQ(GetCells("/nonexistent/doc.wk4", &options, 0, &locale, nullptr, nullptr),
-            sheetmill::kStatusOtherError);
+  fixtures::ExpectCallsRefused(GetCells, MakeOptions({}), MakeLocale({}));
 }
 
 // Every displayed text of the walk is what the unquoted text export writes, piece by piece;
@@ -252,9 +239,8 @@ TEST_F(CellExport, EveryAllocationFailureIsReportedAndLeaksNothing) {
   if (file.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles({"wk4/sheetjs-CRLFR9.WK4"});
   ExtractOptions options = MakeOptions({});
   LocaleInfo locale = MakeLocale({});
-  fixtures::FailEachAllocation([&] {
-    return CollectCells(GetCells, file, options, 0, locale).status;
-  });
+  fixtures::FailEachAllocation(
+      [&] { return CollectCells(GetCells, file, options, 0, locale).status; });
 }
 
 }  // namespace

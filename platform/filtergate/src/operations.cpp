@@ -132,8 +132,8 @@ int GetPageTextStream_V4(const char* source, int stream, const ExtractOptions* o
                                            callback);
 }
 
-int GetCells_V4(const char* source, const ExtractOptions* options, int page,
-                CellCallback callback, void* callbackContext) {
+int GetCells_V4(const char* source, const ExtractOptions* options, int page, CellCallback callback,
+                void* callbackContext) {
   Dispatch dispatch;
   int status = Prepare(source, options, dispatch);
   if (status != sheetmill::kStatusOk) return status;

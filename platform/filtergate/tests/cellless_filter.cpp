@@ -20,8 +20,8 @@ SHEETMILL_EXPORT int GetTextStreamWithErrCallback(const char*, int, const Extrac
                                                   const LocaleInfo*, ErrorCallback) {
   return 0;
 }
-SHEETMILL_EXPORT int GetPageTextStreamWithErrCallback(const char*, int, const ExtractOptions*,
-                                                      int*, const LocaleInfo*, ErrorCallback) {
+SHEETMILL_EXPORT int GetPageTextStreamWithErrCallback(const char*, int, const ExtractOptions*, int*,
+                                                      const LocaleInfo*, ErrorCallback) {
   return 0;
 }
 SHEETMILL_EXPORT int GetProperty(const char*, const ExtractOptions*, DocProperties* properties,

@@ -73,8 +73,7 @@ std::vector<std::string> PiecesOfText(const std::string& text, char separator) {
   return pieces;
 }
 
-std::vector<std::string> PiecesOfEvents(const std::vector<CollectedEvent>& events,
-                                        char separator) {
+std::vector<std::string> PiecesOfEvents(const std::vector<CollectedEvent>& events, char separator) {
   std::vector<std::string> pieces;
   for (const CollectedEvent& event : events) {
     if (event.event != sheetmill::kCellEventSheet) AddPieces(event.shown, separator, pieces);

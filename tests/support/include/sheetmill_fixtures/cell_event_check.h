@@ -27,8 +27,8 @@ inline void ReadAll(const char* text, size_t length) {
 
 inline int CheckCellEvent(const CellEvent* event, void* context) {
   auto& check = *static_cast<CellWalkCheck*>(context);
-  bool known = event->event >= sheetmill::kCellEventSheet &&
-               event->event <= sheetmill::kCellEventPrintText;
+  bool known =
+      event->event >= sheetmill::kCellEventSheet && event->event <= sheetmill::kCellEventPrintText;
   if (!known || event->sheet < 0 || !event->sheetName || !event->shown) std::abort();
   ReadAll(event->sheetName, std::strlen(event->sheetName));
   ReadAll(event->shown, event->shownLength);
