@@ -7,7 +7,7 @@ beside this package (build/lib), then among the system's libraries.
 Every call releases the GIL while the suite works, so threads convert files in parallel.
 """
 
-from .cells import Cell, cells, each_cell
+from .cell_export import Cell, cells, each_cell
 from .extraction import Format, detect, properties, text
 from .status import STATUS_NAMES, ProtectedFileError, SheetmillError, status_name
 

@@ -16,6 +16,8 @@ from .status import error_for
 
 LIBRARY_ENVIRONMENT = "SHEETMILL_LIBRARY_PATH"
 LIBRARY_FILE = "libfiltergate.so"
+# The dispatcher's own dependency, already loaded with it; asked for the writes that failed.
+COMMBASE_SONAME = "libcommbase.so.0"
 
 # ExtractOptions.flags bits.
 FLAG_OUTPUT_FORM_1 = 0x08
@@ -120,6 +122,9 @@ def _load():
             continue
         library = ctypes.CDLL(str(path))
         _declare(library)
+        library.commbase = ctypes.CDLL(COMMBASE_SONAME)
+        library.commbase.FileTakeWriteError.argtypes = []
+        library.commbase.FileTakeWriteError.restype = ctypes.c_int
         return library
     raise OSError(
         f"the Sheetmill dispatcher ({LIBRARY_FILE}) was not found; looked at: "
@@ -155,6 +160,15 @@ def library():
         if _library is None:
             _library = _load()
         return _library
+
+
+def take_write_error():
+    """The errno of the first write of this thread that failed since the last call, or 0.
+
+    A filter may lose a failed write on its way out; asking here keeps a short text from
+    passing for a whole one.
+    """
+    return library().commbase.FileTakeWriteError()
 
 
 def path_bytes(path):

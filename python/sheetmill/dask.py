@@ -11,8 +11,8 @@ import pathlib
 import uuid
 
 from . import extraction
-from .cells import cells
-from .status import NO_TEXT_FOUND, SheetmillError, status_name
+from .cell_export import cells
+from .status import NO_TEXT_FOUND, OUTPUT_BUDGET_REACHED, SheetmillError, status_name
 
 # The extensions Lotus programs give their worksheets and workbooks.
 LOTUS_EXTENSIONS = frozenset((".wk1", ".wk3", ".wk4", ".wks", ".wkb", ".wku", ".wkz", ".123",
@@ -27,12 +27,14 @@ class Summary:
     """What a conversion did: each list holds (source, target) or (source, reason) pairs."""
 
     converted: list = dataclasses.field(default_factory=list)  # (source, target)
+    cut: list = dataclasses.field(default_factory=list)        # (source, target): at the budget
     empty: list = dataclasses.field(default_factory=list)      # (source, reason): no text at all
     failed: list = dataclasses.field(default_factory=list)     # (source, reason)
     skipped: list = dataclasses.field(default_factory=list)    # (source, reason)
 
     def __str__(self):
-        return (f"{len(self.converted)} converted, {len(self.empty)} empty, "
+        cut = f"{len(self.cut)} cut at the budget, " if self.cut else ""
+        return (f"{len(self.converted)} converted, {cut}{len(self.empty)} empty, "
                 f"{len(self.failed)} failed, {len(self.skipped)} skipped")
 
 
@@ -180,12 +182,17 @@ def _write_and_publish(source, job, run, page, options):
     number = next(_temporary_numbers)
     temporary = target.with_name(f".{target.name}.{run}-{os.getpid()}-{number}.part")
     try:
-        status = extraction.write_text(source, temporary, extraction.text_options(**options), page)
-        if status == NO_TEXT_FOUND or (status == 0 and _is_empty(temporary)):
+        status, write_error = extraction.write_text(source, temporary,
+                                                    extraction.text_options(**options), page)
+        if write_error:
+            return ("failed", source, f"{target} could not be written: {os.strerror(write_error)}")
+        whole = status == 0
+        if status == NO_TEXT_FOUND or (status in (0, OUTPUT_BUDGET_REACHED) and _is_empty(temporary)):
             return ("empty", source, status_name(NO_TEXT_FOUND))
-        if status != 0:
+        if status not in (0, OUTPUT_BUDGET_REACHED):
             return ("failed", source, status_name(status))
-        return _publish(temporary, target, source, job.replace)
+        kind, source, detail = _publish(temporary, target, source, job.replace)
+        return ("cut" if kind == "converted" and not whole else kind, source, detail)
     finally:
         _remove_quietly(temporary)
 

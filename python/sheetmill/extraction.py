@@ -7,7 +7,7 @@ import os
 import tempfile
 
 from . import _binding
-from .status import NO_TEXT_FOUND, SheetmillError
+from .status import CANT_WRITE, NO_TEXT_FOUND, SheetmillError
 
 Format = collections.namedtuple("Format", "name readable")
 Format.__doc__ = "What detection found: the format's name and whether a filter of the suite reads it."
@@ -44,15 +44,23 @@ def _separator_unit(separator):
 
 
 def write_text(path, target, options, page=None):
-    """Writes the text of the file (or of one sheet, from 1) into target; returns the status."""
+    """Writes the text of the file (or of one sheet, from 1) into target.
+
+    Returns the status and the errno of a write that failed on the way (0 when none did): the
+    status alone may not tell.
+    """
+    if page is not None and page < 1:
+        raise ValueError(f"sheets are counted from 1, not {page}")
     library = _binding.library()
     source, written = _binding.path_bytes(path), _binding.path_bytes(target)
+    _binding.take_write_error()  # forgets a failure of an earlier call on this thread
     if page is None:
-        return library.GetText_V4(source, written, ctypes.byref(options), None)
-    if page < 1:
-        raise ValueError(f"sheets are counted from 1, not {page}")
-    number = ctypes.c_int(page)
-    return library.GetPageText_V4(source, written, ctypes.byref(options), ctypes.byref(number), None)
+        status = library.GetText_V4(source, written, ctypes.byref(options), None)
+    else:
+        number = ctypes.c_int(page)
+        status = library.GetPageText_V4(source, written, ctypes.byref(options),
+                                        ctypes.byref(number), None)
+    return status, _binding.take_write_error()
 
 
 def text(path, *, page=None, encoding="UTF-8", language="English", separator=",", headings=True,
@@ -66,8 +74,8 @@ def text(path, *, page=None, encoding="UTF-8", language="English", separator=","
     options = text_options(encoding, language, separator, headings, compact, quoted)
     with tempfile.TemporaryDirectory(prefix="sheetmill-") as folder:
         target = os.path.join(folder, "text")
-        status = write_text(path, target, options, page)
-        _binding.check(status, path)
+        status, write_error = write_text(path, target, options, page)
+        _binding.check(CANT_WRITE if write_error else status, path)
         if not os.path.exists(target) or os.path.getsize(target) == 0:
             raise SheetmillError(NO_TEXT_FOUND, path)
         with open(target, "rb") as written:

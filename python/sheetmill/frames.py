@@ -1,6 +1,6 @@
 """The cells of a file as pandas DataFrames, one per sheet (pandas is imported only here)."""
 
-from .cells import cells, column_letters
+from .cell_export import cells, column_letters
 
 VALUE_CHOICES = ("shown", "stored")
 

@@ -179,3 +179,13 @@ def test_read_cells_names_a_file_it_cannot_read(client, fixtures_folder):
     with pytest.raises(sheetmill.ProtectedFileError) as raised:
         client.compute(sheetmill.dask.read_cells([protected]), sync=True)
     assert raised.value.path == str(protected) and raised.value.status == 3001
+
+
+def test_a_text_cut_at_the_budget_is_kept_and_said_so(corpus, tmp_path):
+    source = corpus / "sheetjs-crlfq9.wk4"
+    summary = sheetmill.dask.convert(source, tmp_path / "dask", budget=10)
+    assert summary.cut == [(str(source), str(tmp_path / "dask" / "sheetjs-crlfq9.txt"))]
+    assert not summary.converted and "cut at the budget" in str(summary)
+    subprocess.run([str(CLI), "convert", "--budget", "10", "-o", str(tmp_path / "cli"), str(source)],
+                   check=False, capture_output=True)
+    assert folder_bytes(tmp_path / "dask") == folder_bytes(tmp_path / "cli")

@@ -1,13 +1,30 @@
 """detect, text, properties, cells and to_pandas on real files and on fixtures."""
 
+import contextlib
+import ctypes
 import itertools
+import threading
 
 import pytest
 
 import sheetmill
+import sheetmill.dask
+from sheetmill import _binding
 from conftest import READABLE_FOLDERS, cli_text, real_lotus_file, real_lotus_files
 
 REAL_READABLE = real_lotus_files(*READABLE_FOLDERS)
+
+
+@contextlib.contextmanager
+def writes_failing_from(n):
+    """The n-th write of this thread fails as on a full disk (the suite's own test hook)."""
+    fail_write = _binding.library().commbase.CommbaseFailWrite
+    fail_write.argtypes = [ctypes.c_size_t]
+    fail_write(n)
+    try:
+        yield
+    finally:
+        fail_write(0)
 
 
 @pytest.mark.parametrize("relative, name, readable", [
@@ -135,3 +152,36 @@ def test_to_pandas_gives_stored_numbers(fixtures_folder):
     assert isinstance(shown.loc[3001, "A"], str)
     with pytest.raises(ValueError):
         sheetmill.to_pandas(fixtures_folder / "many-cells.wk4", values="both")
+
+
+@pytest.mark.parametrize("failing_write", [1, 2, 3])
+def test_a_failed_write_is_never_lost(failing_write, tmp_path):
+    source = real_lotus_file("wk4/sheetjs-crlfq9.wk4")
+    with writes_failing_from(failing_write):
+        with pytest.raises(sheetmill.SheetmillError) as raised:
+            sheetmill.text(source)
+    assert raised.value.status == 24
+    with writes_failing_from(failing_write):
+        outcomes = list(sheetmill.dask._convert_job(
+            sheetmill.dask._Job(((str(source), True),), str(tmp_path / "out.txt"), False, False),
+            "run", None, {}))
+    assert outcomes[0][0] == "failed" and "No space left" in outcomes[0][2]
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_the_cell_stream_holds_a_bounded_number_of_cells(fixtures_folder, monkeypatch):
+    from sheetmill import cell_export as cells_module
+
+    made = []
+    monkeypatch.setattr(cells_module, "cell_of", lambda record, made_one=cells_module.cell_of:
+                        made.append(1) or made_one(record))
+    stream = sheetmill.cells(fixtures_folder / "many-cells.wk4")
+    next(stream)  # the walk runs ahead in its thread until the queue is full, then waits
+    waiting = stream.gi_frame.f_locals["self"]._queue
+    for _ in range(6000):
+        if waiting.full():
+            break
+        threading.Event().wait(0.01)
+    bound = (cells_module._IN_FLIGHT + 2) * cells_module._BATCH
+    assert waiting.full() and len(made) <= bound < 6000
+    stream.close()
