@@ -74,6 +74,15 @@ def run_dask(client, source, output, expected):
     return wall, cpu, own
 
 
+def run_local(source, output, expected):
+    own, started = time.process_time(), time.perf_counter()
+    summary = sheetmill.dask.convert(source, output)
+    wall, cpu = time.perf_counter() - started, time.process_time() - own
+    if len(summary.converted) != expected:
+        sys.exit(f"dask converted {summary}, expected {expected}")
+    return wall, cpu, cpu
+
+
 def uptime():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
@@ -101,7 +110,7 @@ def main():
         kinds = small_files(scratch / "in", arguments.files)
         print(f"{arguments.files} files copied from {kinds} real ones; before: {uptime()}")
         runs = {"sheetmill-cli -j 2": [], "sheetmill-cli -j 1": [], "dask, 2 workers": [],
-                "dask, 1 worker": []}
+                "dask, 1 worker": [], "dask, local threads": []}
         clusters = {}
         for workers in (1, 2):
             started = time.perf_counter()
@@ -115,6 +124,8 @@ def main():
                     output = scratch / f"out-{round_number}-{name.replace(' ', '_')}"
                     if name.startswith("sheetmill-cli"):
                         runs[name].append(run_cli(arguments.cli, scratch / "in", output, int(name[-1])))
+                    elif name == "dask, local threads":
+                        runs[name].append(run_local(scratch / "in", output, arguments.files))
                     else:
                         client = clusters[1 if "1 worker" in name else 2][1]
                         runs[name].append(run_dask(client, scratch / "in", output, arguments.files))

@@ -109,14 +109,20 @@ def _plan(listed, output, overwrite):
             for target, sources in by_target.values()]
 
 
-def _run(items, client, work, *arguments):
-    """work(batch, *arguments) over the items in batches; the outcomes in the items' order."""
+def _run(items, client, work, run, *arguments):
+    """work(batch, run, *arguments) over the items in batches, as a Dask bag; the outcomes in
+    the items' order."""
     import dask.bag
 
     if not items:
         return []
-    bag = dask.bag.from_sequence(items, partition_size=FILES_PER_TASK)
-    done = bag.map_partitions(work, *arguments)
+    # The run's own name keys the tasks: Dask would otherwise hash every item to name them,
+    # which costs as much as planning the run.
+    name = f"sheetmill-convert-{run}"
+    batches = range(0, len(items), FILES_PER_TASK)
+    graph = {(name, number): (work, items[start:start + FILES_PER_TASK], run, *arguments)
+             for number, start in enumerate(batches)}
+    done = dask.bag.Bag(graph, name, len(graph))
     if client is None:
         return done.compute(scheduler="threads")
     return client.compute(done, sync=True)
