@@ -123,7 +123,8 @@ def main():
                 for name in runs:
                     output = scratch / f"out-{round_number}-{name.replace(' ', '_')}"
                     if name.startswith("sheetmill-cli"):
-                        runs[name].append(run_cli(arguments.cli, scratch / "in", output, int(name[-1])))
+                        jobs = int(name[-1])
+                        runs[name].append(run_cli(arguments.cli, scratch / "in", output, jobs))
                     elif name == "dask, local threads":
                         runs[name].append(run_local(scratch / "in", output, arguments.files))
                     else:

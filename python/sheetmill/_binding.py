@@ -110,7 +110,8 @@ def _candidate_paths():
     found = ctypes.util.find_library("filtergate")
     if found:
         yield pathlib.Path(found)
-    for folder in (os.path.join(sys.prefix, "lib"), "/usr/local/lib", "/usr/local/lib64", "/usr/lib"):
+    for folder in (os.path.join(sys.prefix, "lib"), "/usr/local/lib", "/usr/local/lib64",
+                   "/usr/lib"):
         yield pathlib.Path(folder) / LIBRARY_FILE
 
 

@@ -16,9 +16,9 @@ event: "sheet" (a sheet begins), "cell", "note" (attached to the cell at row, co
 "text box" or "print text" (a header or footer). row and column count from 0 (-1 for events
 of no cell); address is the cell's name ("B3"). For a cell: kind is "number", "text",
 "formula", "error" or "na"; format the display format's kind; value the stored value (a float,
-or a str for text and text results; None for "error" and "na"); exact the stored number in decimal where a float cannot
-hold it (else None); shown the displayed text. Notes, text boxes and print texts carry their
-text in value.
+or a str for text and text results; None for "error" and "na"); exact the stored number in
+decimal where a float cannot hold it (else None); shown the displayed text. Notes, text boxes
+and print texts carry their text in value.
 """
 
 EVENT_NAMES = {1: "sheet", 2: "cell", 3: "note", 4: "text box", 5: "print text"}

@@ -190,17 +190,26 @@ def _write_and_publish(source, job, run, page, options):
     try:
         status, write_error = extraction.write_text(source, temporary,
                                                     extraction.text_options(**options), page)
-        if write_error:
-            return ("failed", source, f"{target} could not be written: {os.strerror(write_error)}")
-        whole = status == 0
-        if status == NO_TEXT_FOUND or (status in (0, OUTPUT_BUDGET_REACHED) and _is_empty(temporary)):
-            return ("empty", source, status_name(NO_TEXT_FOUND))
-        if status not in (0, OUTPUT_BUDGET_REACHED):
-            return ("failed", source, status_name(status))
+        unfit = _unfit_to_publish(status, write_error, temporary, source, target)
+        if unfit:
+            return unfit
         kind, source, detail = _publish(temporary, target, source, job.replace)
-        return ("cut" if kind == "converted" and not whole else kind, source, detail)
+        cut = kind == "converted" and status == OUTPUT_BUDGET_REACHED
+        return ("cut" if cut else kind, source, detail)
     finally:
         _remove_quietly(temporary)
+
+
+def _unfit_to_publish(status, write_error, temporary, source, target):
+    """The outcome of a text that must not take its name (failed or empty), else None."""
+    if write_error:
+        return ("failed", source, f"{target} could not be written: {os.strerror(write_error)}")
+    written = status in (0, OUTPUT_BUDGET_REACHED)  # a text cut at the budget is kept
+    if status == NO_TEXT_FOUND or (written and _is_empty(temporary)):
+        return ("empty", source, status_name(NO_TEXT_FOUND))
+    if not written:
+        return ("failed", source, status_name(status))
+    return None
 
 
 def _is_empty(path):

@@ -10,7 +10,7 @@ from . import _binding
 from .status import CANT_WRITE, NO_TEXT_FOUND, SheetmillError
 
 Format = collections.namedtuple("Format", "name readable")
-Format.__doc__ = "What detection found: the format's name and whether a filter of the suite reads it."
+Format.__doc__ = "What detection found: the format's name; whether a filter of the suite reads it."
 
 
 def detect(path):
@@ -39,7 +39,8 @@ def _separator_unit(separator):
         return None
     units = separator.encode("utf-16-le")
     if len(separator) != 1 or len(units) != 2:
-        raise ValueError(f"the separator must be one character of the basic plane, not {separator!r}")
+        raise ValueError(
+            f"the separator must be one character of the basic plane, not {separator!r}")
     return int.from_bytes(units, "little")
 
 
@@ -99,7 +100,8 @@ def properties(path, *, language="English"):
                                                record)
     _binding.check(status, path)
     raw = record.raw
-    return {key: _slot_text(raw[offset:offset + size]) for key, offset, size in _binding.PROPERTY_SLOTS}
+    return {key: _slot_text(raw[offset:offset + size])
+            for key, offset, size in _binding.PROPERTY_SLOTS}
 
 
 def _slot_text(slot):

@@ -76,7 +76,8 @@ def test_local_scheduler_writes_what_the_command_line_writes(corpus, tmp_path):
     assert folder_bytes(tmp_path / "dask") == cli_outputs(corpus, tmp_path / "cli")
     assert len(summary.converted) == len(list((tmp_path / "dask").iterdir()))
     failed = dict(summary.failed)
-    unreadable = [p for p in corpus.iterdir() if p.suffix != ".txt" and not sheetmill.detect(p).readable]
+    unreadable = [p for p in corpus.iterdir()
+                  if p.suffix != ".txt" and not sheetmill.detect(p).readable]
     assert unreadable and all("no filter of the suite reads" in failed[str(p)] for p in unreadable)
     assert str(corpus / "readme.txt") not in failed  # a folder's other files are passed over
 
@@ -186,6 +187,6 @@ def test_a_text_cut_at_the_budget_is_kept_and_said_so(corpus, tmp_path):
     summary = sheetmill.dask.convert(source, tmp_path / "dask", budget=10)
     assert summary.cut == [(str(source), str(tmp_path / "dask" / "sheetjs-crlfq9.txt"))]
     assert not summary.converted and "cut at the budget" in str(summary)
-    subprocess.run([str(CLI), "convert", "--budget", "10", "-o", str(tmp_path / "cli"), str(source)],
-                   check=False, capture_output=True)
+    subprocess.run([str(CLI), "convert", "--budget", "10", "-o", str(tmp_path / "cli"),
+                    str(source)], check=False, capture_output=True)
     assert folder_bytes(tmp_path / "dask") == folder_bytes(tmp_path / "cli")

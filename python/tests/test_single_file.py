@@ -39,7 +39,8 @@ def test_detect_names_the_format(relative, name, readable):
 
 @pytest.mark.parametrize("call", [sheetmill.detect, sheetmill.text, sheetmill.properties,
                                   lambda path: list(sheetmill.cells(path))])
-@pytest.mark.parametrize("case, status", [("missing", 22), ("not lotus", 2001), ("protected", 3001)])
+@pytest.mark.parametrize("case, status",
+                         [("missing", 22), ("not lotus", 2001), ("protected", 3001)])
 def test_failures_raise_the_suite_status(call, case, status, tmp_path, fixtures_folder):
     paths = {"missing": tmp_path / "nothing.wk4", "protected": fixtures_folder / "protected.wk4"}
     paths["not lotus"] = tmp_path / "notes.wk4"
