@@ -77,6 +77,7 @@ def each_cell(path, callback, *, page=None, language="English"):
 
     The callback returns nothing (or a false value) to go on and True to stop the walk early;
     an exception in it stops the walk and is raised here. page is a sheet from 1, None for all.
+    Returns True when the walk went through, False when the callback stopped it.
     """
     raised = []
 
