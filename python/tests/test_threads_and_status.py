@@ -1,16 +1,29 @@
 """Calls run in parallel threads; the status names are the suite's own."""
 
+import ctypes
 import re
 import threading
 
+import pytest
+
 import sheetmill
 from conftest import STATUS_HEADER
+from sheetmill import _binding
+
+
+@pytest.mark.parametrize("name", ["DetectFormat", "GetText_V4", "GetPageText_V4",
+                                  "GetProperty_V4", "GetCells_V4"])
+def test_every_call_releases_the_gil(name):
+    # ctypes lets go of the GIL for the whole of a call unless the function is bound as one
+    # of Python's own (PyDLL), which would hold it.
+    function = getattr(_binding.library(), name)
+    assert not function._flags_ & ctypes._FUNCFLAG_PYTHONAPI
 
 
 def test_two_threads_are_inside_the_cell_export_at_once(fixtures_folder):
     # Each walk waits in its first callback until the other walk has reached its own: were
-    # the calls serialised (the GIL held over the C call, or a lock in the suite), the second
-    # walk could not start while the first waits, and the barrier would break.
+    # the calls serialised (a lock in the suite or in the binding), the second walk could not
+    # start while the first waits, and the barrier would break.
     both_inside = threading.Barrier(2, timeout=120)
     outcomes = []
 
