@@ -35,16 +35,24 @@ lotus::CellDelivery& StartValue(FilterContext& context) {
   return *context.cells;
 }
 
-int AnnounceSheet(FilterContext& context, int sheet) {
+// The name of a sheet, in UTF-8, for the events of that sheet.
+int TakeSheetName(FilterContext& context, int sheet) {
+  if (context.cells->carriesNameOf(sheet)) return kStatusOk;
   lotus::CellDelivery& delivery = StartValue(context);
-  const char* name = sheet < int(kSheetNameSlots) ? context.sheetNames[sheet] : "";
+  const char* name = sheet >= 0 && sheet < int(kSheetNameSlots) ? context.sheetNames[sheet] : "";
   RETURN_IF_FAILED(WriteText(context, name, std::strlen(name)));
-  delivery.takeSheetName();
+  delivery.takeSheetName(sheet);
+  return kStatusOk;
+}
+
+int AnnounceSheet(FilterContext& context, int sheet) {
+  RETURN_IF_FAILED(TakeSheetName(context, sheet));
   CellEvent event = lotus::CellDelivery::Blank(kCellEventSheet, sheet);
-  return delivery.deliver(event);
+  return context.cells->deliver(event);
 }
 
 // The sheet events up to the given sheet, each once and in order; a page has only its own.
+// The events that follow are of that sheet.
 int AnnounceSheetsThrough(FilterContext& context, int sheet) {
   int& nextSheet = context.cells->nextSheet;
   if (OnPage(context)) {
@@ -55,13 +63,8 @@ int AnnounceSheetsThrough(FilterContext& context, int sheet) {
   for (; nextSheet <= sheet; ++nextSheet) {
     RETURN_IF_FAILED(AnnounceSheet(context, nextSheet));
   }
-  if (sheet >= nextSheet - 1) return kStatusOk;
-  // A cell of an earlier sheet: its events carry that sheet's name again.
-  lotus::CellDelivery& delivery = StartValue(context);
-  const char* name = context.sheetNames[sheet];
-  RETURN_IF_FAILED(WriteText(context, name, std::strlen(name)));
-  delivery.takeSheetName();
-  return kStatusOk;
+  // The events that follow carry the name of their own sheet, also of one gone back to.
+  return sheet >= 0 ? TakeSheetName(context, sheet) : kStatusOk;
 }
 
 int AnnounceEveryNamedSheet(FilterContext& context) {

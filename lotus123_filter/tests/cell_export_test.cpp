@@ -166,6 +166,21 @@ TEST_F(CellExport, SheetsNotesTextBoxesAndPrintTextsAreTheirOwnEvents) {
                                 "print text 1 B Page , 50"}));
 }
 
+// Cells beyond the named sheets, and a document without sheet names (as bad input may be).
+TEST_F(CellExport, EveryEventCarriesTheNameOfItsOwnSheet) {
+  Lotus123Stream beyond;
+  beyond.bof().sheetName("A").sheetName("B");
+  beyond.label(Cell("A1"), "x").label(Cell("A1", 3), "y").blockEnd(kSheetData);
+  beyond.noteText("n", 385);
+  EXPECT_EQ(fixtures::DescribeEvents(walk(beyond).events),
+            (std::vector<std::string>{"sheet 0 A", "cell 0 A 0,0 x", "sheet 1 B", "sheet 2 ",
+                                      "sheet 3 ", "cell 3  0,0 y", "note 3  n"}));
+  Lotus123Stream unnamed;
+  unnamed.bof().label(Cell("A1"), "x").blockEnd(kSheetData);
+  EXPECT_EQ(fixtures::DescribeEvents(walk(unnamed).events),
+            (std::vector<std::string>{"sheet 0 ", "cell 0  0,0 x"}));
+}
+
 TEST_F(CellExport, APageHasOnlyItsSheetAndAPageBeyondTheLastFails) {
   Lotus123Stream stream;
   stream.bof().sheetName("A").sheetName("B");

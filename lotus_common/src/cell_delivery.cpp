@@ -78,7 +78,8 @@ void CellDelivery::setNumber(const ExactNumber& value, CellEvent& event) {
   if (!holds) event.exactNumber = exactNumber_;
 }
 
-void CellDelivery::takeSheetName() {
+void CellDelivery::takeSheetName(int sheet) {
+  namedSheet_ = sheet;
   size_t length = std::min(shownLength_, kSheetNameSize - 1);
   std::memcpy(sheetName_, shown_, length);
   sheetName_[length] = '\0';

@@ -76,21 +76,23 @@ lotus::CellDelivery& StartValue(FilterContext& context) {
   return *context.cells;
 }
 
-// The name a sheet is headed with, in UTF-8.
-int CollectSheetName(FilterContext& context, int sheet) {
+// The name a sheet is headed with, in UTF-8, for the events of that sheet.
+int TakeSheetName(FilterContext& context, int sheet) {
+  if (context.cells->carriesNameOf(sheet)) return kStatusOk;
   lotus::CellDelivery& delivery = StartValue(context);
   RETURN_IF_FAILED(WriteSheetName(context, sheet));
-  delivery.takeSheetName();
+  delivery.takeSheetName(sheet);
   return kStatusOk;
 }
 
 int AnnounceSheet(FilterContext& context, int sheet) {
-  RETURN_IF_FAILED(CollectSheetName(context, sheet));
+  RETURN_IF_FAILED(TakeSheetName(context, sheet));
   CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventSheet, sheet);
   return context.cells->deliver(event);
 }
 
 // The sheet events up to the given sheet, each once and in order; a page has only its own.
+// The events that follow are of that sheet.
 int AnnounceSheetsThrough(FilterContext& context, int sheet) {
   int& nextSheet = context.cells->nextSheet;
   if (context.pageSheet >= 0) {
@@ -101,8 +103,8 @@ int AnnounceSheetsThrough(FilterContext& context, int sheet) {
   for (; nextSheet <= sheet && nextSheet < int(kSheetCount); ++nextSheet) {
     RETURN_IF_FAILED(AnnounceSheet(context, nextSheet));
   }
-  // The name of the sheet in hand: its events carry it.
-  return sheet < nextSheet - 1 ? CollectSheetName(context, sheet) : kStatusOk;
+  // The events that follow carry the name of their own sheet, also of one gone back to.
+  return sheet >= 0 && sheet < int(kSheetCount) ? TakeSheetName(context, sheet) : kStatusOk;
 }
 
 // The stored text of a label or formula string; it differs from the displayed text only where

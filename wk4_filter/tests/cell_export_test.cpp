@@ -168,6 +168,15 @@ TEST_F(CellExport, SheetsAreAnnouncedInOrderWithTheirNamesAndNotesFollow) {
                                       "note 2 C Range,Comment"}));
 }
 
+TEST_F(CellExport, ACellOfAnEarlierSheetCarriesItsOwnSheetName) {
+  Wk4Stream stream;
+  stream.bof(1).sheetName(0, "P").sheetName(1, "Q");
+  stream.label(Cell("A1", 1), "b").label(Cell("A2"), "a").freeText("n");
+  EXPECT_EQ(fixtures::DescribeEvents(walk(stream).events),
+            (std::vector<std::string>{"sheet 0 P", "sheet 1 Q", "cell 1 Q 0,0 b", "cell 0 P 1,0 a",
+                                      "note 1 Q n"}));
+}
+
 TEST_F(CellExport, APageHasOnlyItsSheetAndAPageBeyondTheLastFails) {
   Wk4Stream stream;
   stream.bof(1).label(Cell("A1"), "first").label(Cell("C3", 1), "second");

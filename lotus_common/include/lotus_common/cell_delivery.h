@@ -47,8 +47,9 @@ class CellDelivery {
   void setStoredText(CellEvent& event, bool madeApart) const;
   // The stored number of the event, and its exact decimal where a double cannot hold it.
   void setNumber(const ExactNumber& value, CellEvent& event);
-  // The displayed text collected last becomes the sheet name the events carry.
-  void takeSheetName();
+  // The displayed text collected last becomes the name the events carry: that of `sheet`.
+  void takeSheetName(int sheet);
+  bool carriesNameOf(int sheet) const { return namedSheet_ == sheet; }
 
   // Hands the event over with the displayed text collected; 0, or 13 when the callback asks
   // to stop.
@@ -71,6 +72,7 @@ class CellDelivery {
   uint8_t* stored_ = nullptr;
   size_t storedLength_ = 0;
   char* sheetName_ = nullptr;
+  int namedSheet_ = -1;
   char* exactNumber_ = nullptr;
 };
 
