@@ -287,10 +287,15 @@ size_t CommbaseWriteCount(void) {
   return watch.operations;
 }
 
+// Only a regular file is removed. A filter deletes its target when nothing or a broken text was
+// written there; a target that is a device, a pipe or a link (a caller's /dev/null or
+// /dev/stdout) is the caller's, and removing it would take it from every program on the system.
 int FileDelete(const char* path) {
   if (!path || !*path) return -1;
   std::error_code error;
-  return std::filesystem::remove(std::filesystem::path(path), error) ? 0 : -1;
+  std::filesystem::path target(path);
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error))) return -1;
+  return std::filesystem::remove(target, error) ? 0 : -1;
 }
 
 }  // extern "C"

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "sheetmill/commbase.h"
 #include "sheetmill/commbase_testing.h"
 
@@ -98,6 +102,24 @@ TEST_F(FilesTest, WritesCreatesAndDeletes) {
   EXPECT_FALSE(fs::exists(path));
   EXPECT_EQ(FileDelete(path.c_str()), -1);
 }
+
+#if !defined(_WIN32)
+// A target that is not a regular file belongs to the caller: a pipe, a link or a folder stays.
+TEST_F(FilesTest, DeletingLeavesAnythingButARegularFile) {
+  std::string pipe = pathOf("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string linked = write("linked.txt", "kept");
+  std::string link = pathOf("link");
+  fs::create_symlink(linked, link);
+  std::string folder = pathOf("folder");
+  fs::create_directory(folder);
+  for (const std::string& path : {pipe, link, folder}) {
+    EXPECT_EQ(FileDelete(path.c_str()), -1) << path;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+  }
+  EXPECT_EQ(fs::file_size(linked), 4u);
+}
+#endif
 
 TEST_F(FilesTest, MeasuringAStreamOpenForWritingKeepsItsPosition) {
   CbFile* file = FileOpen(pathOf("both.bin").c_str(), "w+b");
