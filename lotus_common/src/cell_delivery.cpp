@@ -69,7 +69,7 @@ void CellDelivery::setNumber(const ExactNumber& value, CellEvent& event) {
   event.number = double(value.approximate());
   bool holds = DoubleHolds(value);
   if (holds && !value.isDecimal()) return;  // the common case: a double read from the file
-  size_t length = WriteExactDecimal(value, exactNumber_, kExactDecimalSize);
+  size_t length = WriteShortestDecimal(value, exactNumber_, kExactDecimalSize);
   if (length == 0) return;
   if (value.isDecimal()) {
     std::from_chars(exactNumber_, exactNumber_ + length, event.number);

@@ -105,4 +105,15 @@ size_t WriteExactDecimal(const ExactNumber& x, char* out, size_t size) {
   return x.isDecimal() ? WriteDecimal(x, out, size) : WriteBinary(x.approximate(), out, size);
 }
 
+size_t WriteShortestDecimal(const ExactNumber& x, char* out, size_t size) {
+  if (size == 0 || !std::isfinite(x.approximate())) return 0;
+  if (x.isDecimal()) return WriteDecimal(x, out, size);
+  // to_chars without a precision gives the shortest form that reads back exactly, and, unlike
+  // printf, never the locale's decimal comma.
+  auto [end, error] = std::to_chars(out, out + size - 1, x.approximate());
+  if (error != std::errc()) return 0;
+  *end = '\0';
+  return size_t(end - out);
+}
+
 }  // namespace lotus

@@ -1,9 +1,11 @@
-// Stored numbers written out in full: every digit of the value, and the test that tells when a
-// double already holds it.
+// Stored numbers written out in full (every digit of the value) and in the fewest digits that
+// read back as it, and the test that tells when a double already holds it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "lotus_common/exact_text.h"
 
@@ -44,6 +46,29 @@ TEST(ExactText, WritesEveryDigitAndTellsWhetherADoubleHoldsTheValue) {
     EXPECT_EQ(Exact(c.value), c.exact) << c.what;
     EXPECT_EQ(DoubleHolds(c.value), c.doubleHolds) << c.what;
   }
+}
+
+// The shortest text reads back as the very value: what a caller needs, without 60 digits of
+// binary noise.
+TEST(ExactText, TheShortestDecimalReadsBackAsTheStoredValue) {
+  const std::pair<ExactNumber, const char*> cases[] = {
+      {ExactNumber(0.1L), "0.1"},
+      {ExactNumber(1.0L / 3), "0.33333333333333333334"},
+      {ExactNumber(0x1p63L + 1), "9223372036854775809"},
+      {ExactNumber(-2.5L), "-2.5"},
+      {ExactNumber(1e-300L), "1e-300"},
+      {ExactNumber::Decimal(5, -2, 0.05), "0.05"},
+      {ExactNumber::Decimal(-15, -1, -1.5), "-1.5"},
+  };
+  for (const auto& [value, text] : cases) {
+    char out[64];
+    size_t length = WriteShortestDecimal(value, out, sizeof out);
+    EXPECT_EQ(std::string(out, length), text);
+    if (!value.isDecimal()) EXPECT_EQ(std::strtold(out, nullptr), value.approximate()) << text;
+  }
+  char out[8];
+  EXPECT_EQ(WriteShortestDecimal(ExactNumber(1.0L / 3), out, sizeof out), 0u) << "does not fit";
+  EXPECT_EQ(WriteShortestDecimal(ExactNumber(HUGE_VALL), out, sizeof out), 0u);
 }
 
 TEST(ExactText, TheExtremesOfTheExtendedRangeFitAndWhatIsNotFiniteIsRefused) {

@@ -102,7 +102,7 @@ def test_cells_carry_kind_stored_value_and_shown_text(fixtures_folder):
     by_address = {cell.address: cell for cell in found}
     assert by_address["A1"].kind == "text" and by_address["A1"].value == "label"
     assert by_address["B1"].kind == "number" and by_address["B1"].value == 0.1
-    assert by_address["B1"].exact is not None and by_address["B1"].exact.startswith("0.1000000000")
+    assert by_address["B1"].exact == "0.1"  # an 80-bit 0.1: no double holds it
     assert by_address["C1"].kind == "formula" and by_address["C1"].value == 42.0
     assert by_address["D1"].kind == "error" and by_address["D1"].value is None
     assert by_address["E1"].kind == "na" and by_address["E1"].shown == "NA"

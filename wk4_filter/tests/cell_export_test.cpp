@@ -93,7 +93,7 @@ TEST_F(CellExport, EachKindOfCellWithItsStoredValueAndDisplayedText) {
         "0.1",
         {},
         0.1,
-        "0.1000000000000000000013552527156068805425093160010874271392822265625",
+        "0.1",
         sheetmill::kFormatGeneral,
         -1}},
       {"small number, a decimal",

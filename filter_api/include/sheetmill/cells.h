@@ -28,8 +28,9 @@ struct CellEvent {
   int32_t decimals;       // of the fixed, scientific, currency, percent and comma formats; else -1
   int32_t reserved;
   double number;          // the stored number, when `text` is null
-  // The exact stored number in decimal, where a double cannot hold it (the 80-bit numbers of
-  // WK3/WK4 files); null otherwise.
+  // The stored number in decimal, where a double cannot hold it (the 80-bit numbers of WK3/WK4
+  // files, the packed decimals of .123 files); null otherwise. It loses nothing: a decimal as
+  // stored, an 80-bit real as the shortest text that reads back as that very real.
   const char* exactNumber;
   const char* text;  // the stored text (a label, a formula's text result, a note); else null
   size_t textLength;

@@ -21,4 +21,10 @@ bool DoubleHolds(const ExactNumber& x);
 // length, or 0 when it does not fit in `size` bytes or x is not finite.
 size_t WriteExactDecimal(const ExactNumber& x, char* out, size_t size);
 
+// What a caller needs to rebuild x without loss, in as few digits as that takes: a decimal as it
+// is ("0.05"), a binary real as the shortest text that reads back as that very real (an 80-bit
+// 0.1 is "0.1", not its 67 exact decimals; "1e-300" where plain notation would be longer).
+// NUL-terminated; returns the length, or 0 when it does not fit or x is not finite.
+size_t WriteShortestDecimal(const ExactNumber& x, char* out, size_t size);
+
 }  // namespace lotus
