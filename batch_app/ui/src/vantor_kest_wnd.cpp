@@ -17,6 +17,7 @@
 #include "menus.h"
 #include "output_options.h"
 #include "qt_text.h"
+#include "refused_files.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
 #include "sheetmill/engine/startup.h"
@@ -100,7 +101,8 @@ bool VantorKestWnd::Build(QString* error) {
 }
 
 // A new language rebuilds the layout, which would bring back the layout's own size: the user's
-// size stays.
+// size stays, and so do the listed files with what became of them. A run or an add going on
+// keeps the new controls switched off as the old ones were.
 void VantorKestWnd::Rebuild() {
   QSize kept = size();
   QString error;
@@ -109,6 +111,15 @@ void VantorKestWnd::Rebuild() {
                 MessageStyle::kOk, ToU16(error));
     close();
     return;
+  }
+  if (addThreadActive_) {
+    SetListControlsEnabled(false, true);
+    SetAcceptDroppedFiles(false);
+  } else if (run_.State() != RunState::kIdle) {
+    SetListControlsEnabled(false, false);
+    if (startButton_) startButton_->setText(Message(MessageId::kButtonCancel));
+  } else if (statusLine_ && run_.Counts().total > 0) {
+    statusLine_->setText(ToQString(CountsText(run_.Counts())));
   }
   resize(kept.expandedTo(minimumSize()));
   update();
@@ -127,10 +138,9 @@ void VantorKestWnd::SetUpControls() {
     fileListView_->SetTextProvider(this);
     SizeListColumns(*fileListView_);
     fileListView_->viewport()->installEventFilter(this);
+    fileListView_->ResetRows();  // a rebuilt window shows the entries it already holds
   }
   SetUpOutputLists();
-  fileList_.RemoveAll();
-  if (fileListView_) fileListView_->ResetRows();
   if (startButton_) startButton_->setText(Message(MessageId::kButtonStart));
 }
 
@@ -416,7 +426,10 @@ bool VantorKestWnd::eventFilter(QObject* watched, QEvent* event) {
 void VantorKestWnd::AddFileByDialog() {
   std::optional<QString> path = environment_.dialogs->ChooseLotusFile(this);
   if (!path) return;
-  AddChosenFile(fileList_, ToU16(*path), Owner());
+  SortedPaths sorted = SetRefusedFilesApart({ToU16(*path)}, fileList_);
+  ShowRefusedFiles(sorted.refused, Owner());
+  if (sorted.taken.empty()) return;
+  AddChosenFile(fileList_, sorted.taken.front(), Owner());
   ShowAppendedRows();
 }
 
@@ -434,7 +447,11 @@ void VantorKestWnd::OnFilesDropped(const QStringList& paths) {
   for (const QString& path : paths)
     dropped.push_back(ToU16(path));
   SetAcceptDroppedFiles(false);
-  StartAddThread([this, dropped] { AddDroppedPaths(fileList_, dropped, this, Owner()); });
+  StartAddThread([this, dropped] {
+    SortedPaths sorted = SetRefusedFilesApart(dropped, fileList_);
+    AddDroppedPaths(fileList_, sorted.taken, this, Owner());
+    ShowRefusedFiles(sorted.refused, Owner());  // a dropped file is never refused without a word
+  });
 }
 
 // Folder scans and drops run on a thread of their own so that a folder of thousands of files

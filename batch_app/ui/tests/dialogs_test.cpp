@@ -4,11 +4,13 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -16,6 +18,7 @@
 #include "sheetmill/engine/messages.h"
 #include "sheetmill_fixtures/real_files.h"
 #include "ui_test_support.h"
+#include "qt_translations.h"
 #include "window_messages.h"
 #include "windowkit/list_view.h"
 
@@ -99,8 +102,19 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
   EXPECT_EQ(TopLevel("PWPage"), nullptr);
 }
 
-TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
+// The listed files stay, with what became of them: a switch never empties the user's list.
+TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  fs::path gone = program.CopyPlainWk4(program.root() / "in", "gone.wk4");
+  program.dialogs.files.push_back(QString::fromStdString(gone.string()));
+  Click(*window, "btnAddFile");
+  fs::remove(gone);
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitForRun(*window));
+  QString goneTip = window->RowToolTip(1);
+  ASSERT_TRUE(goneTip.endsWith("This file no longer exists."));
+  program.messages.Clear();
+
   window->Notify(Command("menu_Language"));
   QWidget* dialog = TopLevel("LanguageChoose");
   ASSERT_NE(dialog, nullptr);
@@ -113,7 +127,12 @@ TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
             QString::fromStdU16String(LoadMessage(M::kButtonStart)));
   EXPECT_NE(ControlAs<QAbstractButton>(window.get(), "btnAddFolder")->text(), "Add folder...");
-  EXPECT_EQ(List()->RowCount(), 0);
+  EXPECT_EQ(ColumnTexts(*window, 0),
+            (std::vector<QString>{"sheetjs-CRLFR9.WK4", "gone.wk4"}));
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{QString::fromUtf8("成功しました。"),
+                                                           QString::fromUtf8("失敗しました。")}));
+  EXPECT_EQ(window->RowToolTip(1), goneTip);
+  EXPECT_EQ(window->StatusText(), QString::fromUtf8("変換 1 件、空 0 件、失敗 1 件、スキップ 0 件"));
   EXPECT_TRUE(window->isEnabled());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(program.messages.Texts().empty());
@@ -138,6 +157,110 @@ TEST_F(DialogsTest, LanguageSwitchTranslatesQtsOwnButtons) {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'),
               QString::fromUtf8(c.cancel));
+  }
+}
+
+// What a real message box showed before the watcher answered it.
+struct SeenBox {
+  QString text;
+  QStringList buttons;  // sorted
+};
+
+// Answers the program's real message boxes as they open, with their escape button (Cancel for a
+// question), and notes what each showed.
+class BoxWatcher {
+ public:
+  BoxWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
+    timer_.start(10);
+  }
+  std::vector<SeenBox> seen;
+
+ private:
+  void AnswerOpenBoxes() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      SeenBox noted{box->text(), {}};
+      for (QAbstractButton* button : box->buttons())
+        noted.buttons << button->text();
+      noted.buttons.sort();
+      seen.push_back(noted);
+      box->escapeButton()->click();
+    }
+  }
+  QTimer timer_;
+};
+
+QString ButtonText(QWidget* dialog, const char* name) {
+  auto* button = ControlAs<QAbstractButton>(dialog, name);
+  return button ? button->text() : QString("<no %1>").arg(name);
+}
+
+// The buttons of the boxes (the overwrite question's too) and of the dialogs say the
+// catalogue's words in the windows' language.
+TEST_F(DialogsTest, ButtonsSpeakTheWindowsLanguage) {
+  struct Case {
+    int entry;
+    const char* ok;
+    const char* cancel;
+    const char* save;
+  };
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  program.WriteText(program.desktop() / "sheetjs-CRLFR9.txt", "older");
+  for (const Case& c : {Case{2, "OK", "キャンセル", "保存"}, Case{0, "确定", "取消", "保存"}}) {
+    const QString ok = QString::fromUtf8(c.ok), cancel = QString::fromUtf8(c.cancel),
+                  save = QString::fromUtf8(c.save);
+    window->Notify(Command("menu_Language"));
+    Choose(TopLevel("LanguageChoose"), "LanguageSel", c.entry);
+    ClickIn(TopLevel("LanguageChoose"), "savebtn");
+
+    window->Notify(Command("menu_Language"));
+    EXPECT_EQ(ButtonText(TopLevel("LanguageChoose"), "savebtn"), ok);
+    EXPECT_EQ(ButtonText(TopLevel("LanguageChoose"), "cancelbtn"), cancel);
+    ClickIn(TopLevel("LanguageChoose"), "cancelbtn");
+    Click(*window, "BtnMore");
+    EXPECT_EQ(ButtonText(TopLevel("ChatDialog"), "BtnStoreSet"), save);
+    EXPECT_EQ(ButtonText(TopLevel("ChatDialog"), "btnCancel"), cancel);
+    ClickIn(TopLevel("ChatDialog"), "btnCancel");
+    Click(*window, "BtnDetailSet");
+    EXPECT_EQ(ButtonText(TopLevel("DetailPage"), "savebtn"), save);
+    EXPECT_EQ(ButtonText(TopLevel("DetailPage"), "cancelbtn"), cancel);
+    ClickIn(TopLevel("DetailPage"), "cancelbtn");
+    List()->SelectRow(0);
+    window->Notify(Command("menu_FileInfo"));
+    EXPECT_EQ(ButtonText(TopLevel("FileInfoDialog"), "btnOK"), ok);
+    ClickIn(TopLevel("FileInfoDialog"), "btnOK");
+    window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u""});
+    ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
+    List()->SelectRow(1);
+    window->Notify(Command("menu_Decrypt"));
+    EXPECT_EQ(ButtonText(TopLevel("PWPage"), "OK"), ok);
+    EXPECT_EQ(ButtonText(TopLevel("PWPage"), "Cancel"), cancel);
+    ClickIn(TopLevel("PWPage"), "Cancel");
+    Click(*window, "btnRemoveSel");
+    ASSERT_EQ(List()->RowCount(), 1);
+
+    // The run asks before replacing the older text, and says how it went, in real boxes; the
+    // words are the catalogue's even on a system without Qt's own texts for the language.
+    ui::LoadQtTranslations(UiLanguage::kEnglish);
+    ui::WindowMessageService realBoxes;
+    SetMessageService(&realBoxes);
+    BoxWatcher watcher;
+    Click(*window, "btnExcute");
+    bool finished = WaitForRun(*window);
+    SetMessageService(&program.messages);
+    ui::LoadQtTranslations(window->uiLanguage());
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_TRUE(watcher.seen[0].text.startsWith(
+        QString::fromStdU16String(LoadMessage(M::kOverwriteQuestion))));
+    QStringList question{ok, cancel};
+    question.sort();
+    EXPECT_EQ(watcher.seen[0].buttons, question);
+    EXPECT_EQ(watcher.seen[1].buttons, QStringList{ok});
+    EXPECT_EQ(ColumnTexts(*window, 2),
+              std::vector<QString>{QString::fromStdU16String(LoadMessage(M::kSkippedState))});
   }
 }
 

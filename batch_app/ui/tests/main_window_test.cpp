@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <condition_variable>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "sheetmill/engine/settings.h"
 #include "ui_test_support.h"
 #include "windowkit/list_view.h"
+#include "windowkit/resources.h"
 
 namespace {
 
@@ -132,7 +135,7 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   EXPECT_EQ(ColumnTexts(*window, 1), (std::vector<QString>{"Unencrypted", "Unencrypted"}));
   EXPECT_EQ(ColumnTexts(*window, 2),
             (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
-  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
 }
 
 // Every worksheet a filter reads is taken, by the dialog and by a drop; anything else is
@@ -148,7 +151,7 @@ TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
   Click(*window, "btnAddFile");
   EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
   std::vector<MessageRequest> boxes = program.messages.Shown();
-  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
   EXPECT_NE(boxes[0].text.find(Q(wk1).toStdU16String() + u": Lotus 1-2-3 V2 files cannot be "
                                                           u"converted"),
             std::u16string::npos);
@@ -160,9 +163,52 @@ TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
   window->WaitForAdding();
   EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
   boxes = program.messages.Shown();
-  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
   EXPECT_NE(boxes[0].text.find(Q(notes).toStdU16String() + u": not a Lotus file"),
             std::u16string::npos);
+}
+
+// The refusal names each file with its reason under a heading of its own, in the window's
+// language; a refused file is the only news of a drop that adds nothing else.
+TEST_F(MainWindowTest, RefusedFilesAreNamedWithTheirReasonsInEveryLanguage) {
+  struct Case {
+    UiLanguage language;
+    const char* heading;
+    const char* notLotus;
+    const char* missing;
+  };
+  fs::path listed = program.CopyPlainWk4(program.root() / "in");
+  fs::path notes = program.root() / "in" / "notes.txt";
+  program.WriteText(notes, "not a spreadsheet");
+  fs::path gone = program.root() / "in" / "gone.wk4";
+  for (const Case& c :
+       {Case{UiLanguage::kEnglish, "These files cannot be added:", "not a Lotus file",
+             "no such file or folder"},
+        Case{UiLanguage::kJapanese, "次のファイルは追加できません:", "Lotus ファイルではありません",
+             "ファイルまたはフォルダーがありません"},
+        Case{UiLanguage::kSimplifiedChinese, "以下文件无法添加：", "不是 Lotus 文件",
+             "没有该文件或文件夹"}}) {
+    window = program.OpenMainWindow(c.language);
+    program.dialogs.files = {Q(listed)};
+    Click(*window, "btnAddFile");
+    program.messages.Clear();
+    Drop(window.get(), {listed, notes, gone});
+    window->WaitForAdding();
+    ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+    QString expected = QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " +
+                       QString::fromUtf8(c.notLotus) + "\n" + Q(gone) + ": " +
+                       QString::fromUtf8(c.missing);
+    EXPECT_EQ(QString::fromStdU16String(program.messages.Shown()[0].text), expected);
+    EXPECT_EQ(List()->RowCount(), 1);
+
+    program.messages.Clear();
+    program.dialogs.files = {Q(notes)};
+    Click(*window, "btnAddFile");
+    ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+    EXPECT_EQ(QString::fromStdU16String(program.messages.Shown()[0].text),
+              QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " +
+                  QString::fromUtf8(c.notLotus));
+  }
 }
 
 TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
@@ -198,7 +244,7 @@ TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
   program.WriteText(program.root() / "notes.txt", "text");
   Drop(window.get(), {program.root() / "notes.txt"});
   window->WaitForAdding();
-  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
 }
 
 TEST_F(MainWindowTest, HeaderClicksSortBothWaysWithFoldersBreakingTies) {
@@ -438,6 +484,41 @@ TEST_F(MainWindowTest, TheOutputFolderIsRemembered) {
   window = program.OpenMainWindow();
   EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 2);
   EXPECT_EQ(Text("edOutPath"), Q(program.documents()));
+}
+
+// How dark a pixel is drawn: 0 white, 255 black.
+int Darkness(QRgb pixel) {
+  return 255 - qGray(pixel);
+}
+
+// The drop-down arrow's box as drawn: one light line on its left from top to bottom, and no
+// dark frame around it, in every skin.
+TEST_F(MainWindowTest, DropDownArrowsAreDrawnWithOneLightBorder) {
+  for (const char* skin : {"en", "jp", "cn"}) {
+    windowkit::SetResourceFolder(fs::path(SHEETMILL_SKINS_DIR) / skin);
+    window = program.OpenMainWindow();
+    QComboBox* list = Combo("ComboUI1");
+    ASSERT_NE(list, nullptr);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    QRect box = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                              QStyle::SC_ComboBoxArrow, list);
+    QImage picture = list->grab().toImage();
+    ASSERT_TRUE(list->rect().contains(box)) << skin;
+    // The line on the left runs the height of the box, in the border's light grey.
+    for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+      EXPECT_EQ(QColor(picture.pixel(box.left(), y)).name(), "#c4c9d0") << skin << " y " << y;
+    }
+    // Top, bottom and right edges of the box carry no dark frame.
+    int darkest = 0;
+    for (int x = box.left() + 1; x <= box.right(); ++x) {
+      darkest = std::max({darkest, Darkness(picture.pixel(x, box.top())),
+                          Darkness(picture.pixel(x, box.bottom()))});
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      darkest = std::max(darkest, Darkness(picture.pixel(box.right(), y)));
+    EXPECT_LT(darkest, 0x50) << skin;
+  }
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {

@@ -21,11 +21,14 @@ enum class MessageId : int {
   kCaptionNotice,
   kButtonStart,
   kButtonCancel,
+  kButtonOk,
+  kButtonSave,
   // Adding files.
   kInvalidFile = 200,
   kFolderMatchesNothing,
   kHeapAllocationError,
   kAddFolderTitle,
+  kFilesRefused,  // detail: one "path: reason" line per refused file
   // Entry texts of the list.
   kUnencrypted = 300,
   kDecrypted,
