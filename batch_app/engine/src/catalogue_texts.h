@@ -36,8 +36,8 @@ inline constexpr std::array kTexts = {
     Text{M::kHeapAllocationError, u"Heap memory allocation error.",
          u"メモリを確保できませんでした。", u"内存分配错误。"},
     Text{M::kAddFolderTitle, u"Add folder:", u"フォルダーの追加:", u"添加文件夹："},
-    Text{M::kFilesRefused, u"These files cannot be added:",
-         u"次のファイルは追加できません:", u"以下文件无法添加："},
+    Text{M::kFilesRefused, u"These files cannot be added:", u"次のファイルは追加できません:",
+         u"以下文件无法添加："},
 
     Text{M::kUnencrypted, u"Unencrypted", u"暗号化なし", u"未加密"},
     Text{M::kDecrypted, u"Decrypted", u"復号済み", u"已解密"},

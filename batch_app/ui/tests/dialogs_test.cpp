@@ -12,13 +12,15 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "qt_translations.h"
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill_fixtures/real_files.h"
 #include "ui_test_support.h"
-#include "qt_translations.h"
 #include "window_messages.h"
 #include "windowkit/list_view.h"
 
@@ -88,7 +90,7 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
 
   // An encrypted entry without its password: no information, and the password is asked for.
   program.messages.Clear();
-  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u""});
+  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
   ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
   List()->SelectRow(1);
   window->Notify(Command("menu_FileInfo"));
@@ -127,12 +129,12 @@ TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
             QString::fromStdU16String(LoadMessage(M::kButtonStart)));
   EXPECT_NE(ControlAs<QAbstractButton>(window.get(), "btnAddFolder")->text(), "Add folder...");
-  EXPECT_EQ(ColumnTexts(*window, 0),
-            (std::vector<QString>{"sheetjs-CRLFR9.WK4", "gone.wk4"}));
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"sheetjs-CRLFR9.WK4", "gone.wk4"}));
   EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{QString::fromUtf8("成功しました。"),
                                                            QString::fromUtf8("失敗しました。")}));
   EXPECT_EQ(window->RowToolTip(1), goneTip);
-  EXPECT_EQ(window->StatusText(), QString::fromUtf8("変換 1 件、空 0 件、失敗 1 件、スキップ 0 件"));
+  EXPECT_EQ(window->StatusText(),
+            QString::fromUtf8("変換 1 件、空 0 件、失敗 1 件、スキップ 0 件"));
   EXPECT_TRUE(window->isEnabled());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(program.messages.Texts().empty());
@@ -142,6 +144,45 @@ TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   Choose(TopLevel("LanguageChoose"), "LanguageSel", 1);
   ClickIn(TopLevel("LanguageChoose"), "savebtn");
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(), "Start");
+}
+
+// A switch while files are converted rebuilds the window with the run's controls still off and
+// its rows in place; the run goes on to its end.
+TEST_F(DialogsTest, LanguageSwitchDuringARunKeepsTheRunsControlsOff) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  AddFile("lotus/wk4/sheetjs-crlfq9.wk4");
+  program.WriteText(program.desktop() / "sheetjs-crlfq9.txt", "older");  // the run asks here
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false, released = false;
+  program.messages.onQuestion = [&](const MessageRequest&) {
+    std::unique_lock lock(mutex);
+    asked = true;
+    changed.wait(lock, [&] { return released; });
+  };
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return asked;
+  }));
+  window->Notify(Command("menu_Language"));
+  Choose(TopLevel("LanguageChoose"), "LanguageSel", 2);  // Japanese
+  ClickIn(TopLevel("LanguageChoose"), "savebtn");
+  EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
+            QString::fromUtf8("キャンセル"));
+  EXPECT_TRUE(ControlAs<QAbstractButton>(window.get(), "btnExcute")->isEnabled());
+  for (const char* name : {"btnAddFile", "btnRemoveAll", "cmbFolderSet", "filelist"})
+    EXPECT_FALSE(FindIn(window.get(), name)->isEnabled()) << name;
+  EXPECT_EQ(List()->RowCount(), 2);
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_TRUE(FindIn(window.get(), "btnAddFile")->isEnabled());
+  const QString success = QString::fromUtf8("成功しました。");
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{success, success}));
 }
 
 // Qt's own boxes and dialogs speak the windows' language too.
@@ -231,7 +272,7 @@ TEST_F(DialogsTest, ButtonsSpeakTheWindowsLanguage) {
     window->Notify(Command("menu_FileInfo"));
     EXPECT_EQ(ButtonText(TopLevel("FileInfoDialog"), "btnOK"), ok);
     ClickIn(TopLevel("FileInfoDialog"), "btnOK");
-    window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u""});
+    window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
     ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
     List()->SelectRow(1);
     window->Notify(Command("menu_Decrypt"));

@@ -205,9 +205,9 @@ TEST_F(MainWindowTest, RefusedFilesAreNamedWithTheirReasonsInEveryLanguage) {
     program.dialogs.files = {Q(notes)};
     Click(*window, "btnAddFile");
     ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
-    EXPECT_EQ(QString::fromStdU16String(program.messages.Shown()[0].text),
-              QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " +
-                  QString::fromUtf8(c.notLotus));
+    EXPECT_EQ(
+        QString::fromStdU16String(program.messages.Shown()[0].text),
+        QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " + QString::fromUtf8(c.notLotus));
   }
 }
 
@@ -501,8 +501,8 @@ TEST_F(MainWindowTest, DropDownArrowsAreDrawnWithOneLightBorder) {
     ASSERT_NE(list, nullptr);
     QStyleOptionComboBox option;
     option.initFrom(list);
-    QRect box = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                              QStyle::SC_ComboBoxArrow, list);
+    QRect box =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
     QImage picture = list->grab().toImage();
     ASSERT_TRUE(list->rect().contains(box)) << skin;
     // The line on the left runs the height of the box, in the border's light grey.

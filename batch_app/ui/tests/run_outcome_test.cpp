@@ -139,9 +139,9 @@ TEST_F(RunOutcomeTest, AFolderThatCannotBeWrittenIsNamedAndCountedInEveryLanguag
     UiLanguage language;
     const char* failedCount;
   };
-  for (const Case& c : {Case{UiLanguage::kEnglish, "2 failed"},
-                        Case{UiLanguage::kJapanese, "失敗 2 件"},
-                        Case{UiLanguage::kSimplifiedChinese, "失败 2 个"}}) {
+  for (const Case& c :
+       {Case{UiLanguage::kEnglish, "2 failed"}, Case{UiLanguage::kJapanese, "失敗 2 件"},
+        Case{UiLanguage::kSimplifiedChinese, "失败 2 个"}}) {
     fs::path out = program.root() / "out";
     UnwritableFolder unwritable(out);
     if (!unwritable.made()) GTEST_SKIP() << "no read-only folder could be made here";
