@@ -12,10 +12,11 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
 
+#include "qt_text.h"
 #include "qt_translations.h"
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
@@ -38,6 +39,38 @@ windowkit::Notification Command(const char* name, QPoint point = {}) {
   return notification;
 }
 
+// What a real message box showed before the watcher answered it.
+struct SeenBox {
+  QString text;
+  QStringList buttons;  // sorted
+};
+
+// Answers the program's real message boxes as they open, with their escape button (Cancel for a
+// question), and notes what each showed.
+class BoxWatcher {
+ public:
+  BoxWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
+    timer_.start(10);
+  }
+  std::vector<SeenBox> seen;
+
+ private:
+  void AnswerOpenBoxes() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      SeenBox noted{box->text(), {}};
+      for (QAbstractButton* button : box->buttons())
+        noted.buttons << button->text();
+      noted.buttons.sort();
+      seen.push_back(noted);
+      box->escapeButton()->click();
+    }
+  }
+  QTimer timer_;
+};
+
 class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +83,23 @@ class DialogsTest : public ::testing::Test {
     Click(*window, "btnAddFile");
   }
   windowkit::ListView* List() { return ControlAs<windowkit::ListView>(window.get(), "filelist"); }
+  // Picks an entry of the language dialog (0 Chinese, 1 English, 2 Japanese) and saves it.
+  void SwitchLanguage(int entry) {
+    window->Notify(Command("menu_Language"));
+    Choose(TopLevel("LanguageChoose"), "LanguageSel", entry);
+    ClickIn(TopLevel("LanguageChoose"), "savebtn");
+  }
+  // Runs the listed files with the program's real boxes, answered as they open.
+  std::vector<SeenBox> RunInRealBoxes() {
+    ui::WindowMessageService realBoxes;
+    SetMessageService(&realBoxes);
+    BoxWatcher watcher;
+    Click(*window, "btnExcute");
+    bool finished = WaitForRun(*window);
+    SetMessageService(&program.messages);
+    EXPECT_TRUE(finished);
+    return watcher.seen;
+  }
 
   ProgramFixture program;
   std::unique_ptr<ui::VantorKestWnd> window;
@@ -152,33 +202,17 @@ TEST_F(DialogsTest, LanguageSwitchDuringARunKeepsTheRunsControlsOff) {
   AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   AddFile("lotus/wk4/sheetjs-crlfq9.wk4");
   program.WriteText(program.desktop() / "sheetjs-crlfq9.txt", "older");  // the run asks here
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.wait(lock, [&] { return released; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked;
-  }));
-  window->Notify(Command("menu_Language"));
-  Choose(TopLevel("LanguageChoose"), "LanguageSel", 2);  // Japanese
-  ClickIn(TopLevel("LanguageChoose"), "savebtn");
+  ASSERT_TRUE(hold.WaitUntilAsked());
+  SwitchLanguage(2);  // Japanese
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
             QString::fromUtf8("キャンセル"));
   EXPECT_TRUE(ControlAs<QAbstractButton>(window.get(), "btnExcute")->isEnabled());
   for (const char* name : {"btnAddFile", "btnRemoveAll", "cmbFolderSet", "filelist"})
     EXPECT_FALSE(FindIn(window.get(), name)->isEnabled()) << name;
   EXPECT_EQ(List()->RowCount(), 2);
-  {
-    std::lock_guard lock(mutex);
-    released = true;
-  }
-  changed.notify_all();
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
   EXPECT_TRUE(FindIn(window.get(), "btnAddFile")->isEnabled());
   const QString success = QString::fromUtf8("成功しました。");
@@ -201,107 +235,73 @@ TEST_F(DialogsTest, LanguageSwitchTranslatesQtsOwnButtons) {
   }
 }
 
-// What a real message box showed before the watcher answered it.
-struct SeenBox {
-  QString text;
-  QStringList buttons;  // sorted
-};
-
-// Answers the program's real message boxes as they open, with their escape button (Cancel for a
-// question), and notes what each showed.
-class BoxWatcher {
- public:
-  BoxWatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
-    timer_.start(10);
+// The texts of an open dialog's buttons, in the order named; the last one closes the dialog.
+QStringList ButtonTexts(const char* dialogName, std::initializer_list<const char*> buttons) {
+  QWidget* dialog = TopLevel(dialogName);
+  if (dialog == nullptr) return {QString("<no %1>").arg(dialogName)};
+  QStringList texts;
+  for (const char* name : buttons) {
+    auto* button = ControlAs<QAbstractButton>(dialog, name);
+    texts << (button ? button->text() : QString("<no %1>").arg(name));
   }
-  std::vector<SeenBox> seen;
-
- private:
-  void AnswerOpenBoxes() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(window);
-      if (box == nullptr || !box->isVisible()) continue;
-      SeenBox noted{box->text(), {}};
-      for (QAbstractButton* button : box->buttons())
-        noted.buttons << button->text();
-      noted.buttons.sort();
-      seen.push_back(noted);
-      box->escapeButton()->click();
-    }
-  }
-  QTimer timer_;
-};
-
-QString ButtonText(QWidget* dialog, const char* name) {
-  auto* button = ControlAs<QAbstractButton>(dialog, name);
-  return button ? button->text() : QString("<no %1>").arg(name);
+  ClickIn(dialog, *std::prev(buttons.end()));
+  return texts;
 }
 
-// The buttons of the boxes (the overwrite question's too) and of the dialogs say the
-// catalogue's words in the windows' language.
-TEST_F(DialogsTest, ButtonsSpeakTheWindowsLanguage) {
-  struct Case {
-    int entry;
-    const char* ok;
-    const char* cancel;
-    const char* save;
-  };
-  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
-  program.WriteText(program.desktop() / "sheetjs-CRLFR9.txt", "older");
-  for (const Case& c : {Case{2, "OK", "キャンセル", "保存"}, Case{0, "确定", "取消", "保存"}}) {
-    const QString ok = QString::fromUtf8(c.ok), cancel = QString::fromUtf8(c.cancel),
-                  save = QString::fromUtf8(c.save);
-    window->Notify(Command("menu_Language"));
-    Choose(TopLevel("LanguageChoose"), "LanguageSel", c.entry);
-    ClickIn(TopLevel("LanguageChoose"), "savebtn");
+// The words of the answering buttons, and the entry of the language list that picks them.
+struct ButtonWords {
+  int entry;
+  const char* ok;
+  const char* cancel;
+  const char* save;
+};
+const ButtonWords kJapaneseAndChinese[] = {{2, "OK", "キャンセル", "保存"},
+                                           {0, "确定", "取消", "保存"}};
 
+// The dialogs' answering buttons say the catalogue's words in the windows' language.
+TEST_F(DialogsTest, DialogButtonsSpeakTheWindowsLanguage) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
+  ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
+  for (const ButtonWords& words : kJapaneseAndChinese) {
+    SwitchLanguage(words.entry);
+    const QString ok = QString::fromUtf8(words.ok), cancel = QString::fromUtf8(words.cancel),
+                  save = QString::fromUtf8(words.save);
     window->Notify(Command("menu_Language"));
-    EXPECT_EQ(ButtonText(TopLevel("LanguageChoose"), "savebtn"), ok);
-    EXPECT_EQ(ButtonText(TopLevel("LanguageChoose"), "cancelbtn"), cancel);
-    ClickIn(TopLevel("LanguageChoose"), "cancelbtn");
+    EXPECT_EQ(ButtonTexts("LanguageChoose", {"savebtn", "cancelbtn"}), (QStringList{ok, cancel}));
     Click(*window, "BtnMore");
-    EXPECT_EQ(ButtonText(TopLevel("ChatDialog"), "BtnStoreSet"), save);
-    EXPECT_EQ(ButtonText(TopLevel("ChatDialog"), "btnCancel"), cancel);
-    ClickIn(TopLevel("ChatDialog"), "btnCancel");
+    EXPECT_EQ(ButtonTexts("ChatDialog", {"BtnStoreSet", "btnCancel"}), (QStringList{save, cancel}));
     Click(*window, "BtnDetailSet");
-    EXPECT_EQ(ButtonText(TopLevel("DetailPage"), "savebtn"), save);
-    EXPECT_EQ(ButtonText(TopLevel("DetailPage"), "cancelbtn"), cancel);
-    ClickIn(TopLevel("DetailPage"), "cancelbtn");
+    EXPECT_EQ(ButtonTexts("DetailPage", {"savebtn", "cancelbtn"}), (QStringList{save, cancel}));
     List()->SelectRow(0);
     window->Notify(Command("menu_FileInfo"));
-    EXPECT_EQ(ButtonText(TopLevel("FileInfoDialog"), "btnOK"), ok);
-    ClickIn(TopLevel("FileInfoDialog"), "btnOK");
-    window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
-    ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
+    EXPECT_EQ(ButtonTexts("FileInfoDialog", {"btnOK"}), QStringList{ok});
     List()->SelectRow(1);
     window->Notify(Command("menu_Decrypt"));
-    EXPECT_EQ(ButtonText(TopLevel("PWPage"), "OK"), ok);
-    EXPECT_EQ(ButtonText(TopLevel("PWPage"), "Cancel"), cancel);
-    ClickIn(TopLevel("PWPage"), "Cancel");
-    Click(*window, "btnRemoveSel");
-    ASSERT_EQ(List()->RowCount(), 1);
+    EXPECT_EQ(ButtonTexts("PWPage", {"OK", "Cancel"}), (QStringList{ok, cancel}));
+    EXPECT_TRUE(window->isEnabled());
+  }
+}
 
-    // The run asks before replacing the older text, and says how it went, in real boxes; the
-    // words are the catalogue's even on a system without Qt's own texts for the language.
+// The boxes' buttons, the overwrite question's too, say the catalogue's words in the windows'
+// language, even on a system without Qt's own texts for it.
+TEST_F(DialogsTest, BoxButtonsSpeakTheWindowsLanguage) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  program.WriteText(program.desktop() / "sheetjs-CRLFR9.txt", "older");
+  for (const ButtonWords& words : kJapaneseAndChinese) {
+    SwitchLanguage(words.entry);
+    const QString ok = QString::fromUtf8(words.ok), cancel = QString::fromUtf8(words.cancel);
     ui::LoadQtTranslations(UiLanguage::kEnglish);
-    ui::WindowMessageService realBoxes;
-    SetMessageService(&realBoxes);
-    BoxWatcher watcher;
-    Click(*window, "btnExcute");
-    bool finished = WaitForRun(*window);
-    SetMessageService(&program.messages);
+    std::vector<SeenBox> seen = RunInRealBoxes();
     ui::LoadQtTranslations(window->uiLanguage());
-    ASSERT_TRUE(finished);
-    ASSERT_EQ(watcher.seen.size(), 2u);
-    EXPECT_TRUE(watcher.seen[0].text.startsWith(
-        QString::fromStdU16String(LoadMessage(M::kOverwriteQuestion))));
+
+    ASSERT_EQ(seen.size(), 2u);  // the overwrite question, answered Cancel, and the closing notice
+    EXPECT_TRUE(seen[0].text.startsWith(ui::Message(M::kOverwriteQuestion)));
     QStringList question{ok, cancel};
     question.sort();
-    EXPECT_EQ(watcher.seen[0].buttons, question);
-    EXPECT_EQ(watcher.seen[1].buttons, QStringList{ok});
-    EXPECT_EQ(ColumnTexts(*window, 2),
-              std::vector<QString>{QString::fromStdU16String(LoadMessage(M::kSkippedState))});
+    EXPECT_EQ(seen[0].buttons, question);
+    EXPECT_EQ(seen[1].buttons, QStringList{ok});
+    EXPECT_EQ(ColumnTexts(*window, 2), std::vector<QString>{ui::Message(M::kSkippedState)});
   }
 }
 

@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
-#include <condition_variable>
 #include <fstream>
 
 #include "sheetmill/engine/messages.h"
@@ -400,26 +399,11 @@ TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
   Choose(window.get(), "cmbFolderSet", 2);
   program.WriteText(program.documents() / "2.txt", "older");
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, cancelled = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return cancelled; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked;
-  }));
+  ASSERT_TRUE(hold.WaitUntilAsked());
   Click(*window, "btnExcute");  // the start button is the cancel button during a run
-  {
-    std::lock_guard lock(mutex);
-    cancelled = true;
-  }
-  changed.notify_all();
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
 
   EXPECT_TRUE(fs::exists(program.documents() / "1.txt"));

@@ -6,9 +6,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolTip>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
 #include <unistd.h>
 
@@ -202,24 +200,11 @@ TEST_F(RunOutcomeTest, TheStatusLineFollowsTheRun) {
   for (const char* name : {"1.wk4", "2.wk4", "3.wk4"})
     AddFile(program.CopyPlainWk4(folder, name));
   program.WriteText(program.desktop() / "3.txt", "older");  // the run stops to ask on the third
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.wait(lock, [&] { return released; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  EXPECT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked && window->StatusText() == "3 of 3: 3.wk4";
-  })) << window->StatusText().toStdString();
-  {
-    std::lock_guard lock(mutex);
-    released = true;
-  }
-  changed.notify_all();
+  EXPECT_TRUE(hold.WaitUntilAsked([&] { return window->StatusText() == "3 of 3: 3.wk4"; }))
+      << window->StatusText().toStdString();
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
   EXPECT_EQ(window->StatusText(), "3 converted, 0 empty, 0 failed, 0 skipped");
 }
@@ -240,24 +225,10 @@ TEST_F(RunOutcomeTest, TheCurrentRowIsScrolledIntoView) {
   List()->scrollToTop();
   ASSERT_FALSE(lastRowShown()) << "the list shows every row: the test needs more files";
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.wait(lock, [&] { return released; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  EXPECT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked && lastRowShown();
-  }));
-  {
-    std::lock_guard lock(mutex);
-    released = true;
-  }
-  changed.notify_all();
+  EXPECT_TRUE(hold.WaitUntilAsked(lastRowShown));
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
 }
 
