@@ -210,6 +210,22 @@ TEST_F(MainWindowTest, RefusedFilesAreNamedWithTheirReasonsInEveryLanguage) {
   }
 }
 
+// A drop of many refused files names the first eight and says there are more.
+TEST_F(MainWindowTest, ALongRefusalIsCutAfterEightFiles) {
+  std::vector<fs::path> dropped;
+  for (int i = 0; i < 10; ++i) {
+    dropped.push_back(program.root() / "in" / ("notes" + std::to_string(i) + ".txt"));
+    program.WriteText(dropped.back(), "not a spreadsheet");
+  }
+  Drop(window.get(), dropped);
+  window->WaitForAdding();
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+  QStringList lines = QString::fromStdU16String(program.messages.Shown()[0].text).split('\n');
+  ASSERT_EQ(lines.size(), 10);  // the heading, eight files, the mark of the rest
+  EXPECT_EQ(lines[8], Q(dropped[7]) + ": not a Lotus file");
+  EXPECT_EQ(lines[9], QString::fromUtf8("\u2026"));
+}
+
 TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
   fs::path folder = MakeSourceFolder(program.root() / "in");
   AddFolder(folder);
