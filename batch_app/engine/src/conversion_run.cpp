@@ -120,6 +120,7 @@ void ConversionRun::Work(const void* owner) {
   size_t rows = list_.Count();
   sweptFolders_.clear();
   madeFolders_.clear();
+  shownWriteFailures_.clear();
   list_.ResetStates();  // what the last run left in the rows belongs to that run
   {
     std::lock_guard lock(countsMutex_);
@@ -274,11 +275,20 @@ ConversionRun::RowOutcome ConversionRun::ConvertInto(const RunParameters& parame
   std::u16string reason = ToUtf16(FailureReason(facts));
   // A failure the routine reported was shown by it; one of the writing alone is shown here,
   // with the path and what the user can do about it.
-  if (result.routineStatus == kStatusOk) {
+  if (result.routineStatus == kStatusOk && IsNewWriteFailure(facts)) {
     ShowMessage(nullptr, StatusMessage(result.status), MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(target) + u"\n" + reason);
   }
   return {EntryState::kFailed, reason};
+}
+
+// A folder that refuses one file refuses the next for the same reason: it is shown for the
+// first only, so that a run of hundreds of files into a read-only folder asks for one answer
+// and not hundreds. The rows and the closing notice still carry every file's failure.
+bool ConversionRun::IsNewWriteFailure(const FailureFacts& facts) {
+  std::string key = facts.target.parent_path().string() + '\n' + std::to_string(facts.status) +
+                    '\n' + std::to_string(facts.systemError);
+  return shownWriteFailures_.insert(std::move(key)).second;
 }
 
 void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& target) {

@@ -190,6 +190,29 @@ TEST_F(Run, AFailedWriteKeepsTheOlderFile) {
   EXPECT_EQ(TextFilesOut(), std::vector<std::string>{"Book1.txt"});
 }
 
+// A folder that refuses every file is shown once, not once per file; every row still fails with
+// its reason and the closing notice counts them all.
+TEST_F(Run, AFolderThatRefusesEveryFileIsShownOnce) {
+  List({"1.123", "2.123", "3.123", "4.123", "5.123"});
+  dispatcher.answers().writeOntoFullDisk = true;
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{StatusMessage(24), MessageId::kRunHadFailures}));
+  EXPECT_NE(messages.shown[0].text.find(PathToUtf16(folder / "out/1.txt")), std::u16string::npos);
+  for (size_t row = 0; row < 5; ++row) {
+    EXPECT_EQ(list.Entry(row)->state, EntryState::kFailed);
+    EXPECT_EQ(list.Entry(row)->reason, list.Entry(0)->reason);
+  }
+  EXPECT_EQ(messages.shown[1].text,
+            u"Some files could not be converted.\n"
+            u"0 converted, 0 empty, 5 failed, 0 skipped\n" +
+                list.Entry(0)->reason);
+
+  // The next run shows it again: the user may not have seen the first.
+  messages.shown.clear();
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{StatusMessage(24), MessageId::kRunHadFailures}));
+}
+
 TEST_F(Run, TheSameFolderWarnsOncePerNewTarget) {
   List({"a.123", "b.123", "c.123"});
   engine_test::WriteFile(folder / "in/b.txt", std::string("old"));

@@ -17,7 +17,6 @@
 #include "menus.h"
 #include "output_options.h"
 #include "qt_text.h"
-#include "refused_files.h"
 #include "sheetmill/engine/message_service.h"
 #include "sheetmill/engine/output_choices.h"
 #include "sheetmill/engine/startup.h"
@@ -426,10 +425,7 @@ bool VantorKestWnd::eventFilter(QObject* watched, QEvent* event) {
 void VantorKestWnd::AddFileByDialog() {
   std::optional<QString> path = environment_.dialogs->ChooseLotusFile(this);
   if (!path) return;
-  SortedPaths sorted = SetRefusedFilesApart({ToU16(*path)}, fileList_);
-  ShowRefusedFiles(sorted.refused, Owner());
-  if (sorted.taken.empty()) return;
-  AddChosenFile(fileList_, sorted.taken.front(), Owner());
+  AddChosenFile(fileList_, ToU16(*path), Owner());
   ShowAppendedRows();
 }
 
@@ -447,11 +443,7 @@ void VantorKestWnd::OnFilesDropped(const QStringList& paths) {
   for (const QString& path : paths)
     dropped.push_back(ToU16(path));
   SetAcceptDroppedFiles(false);
-  StartAddThread([this, dropped] {
-    SortedPaths sorted = SetRefusedFilesApart(dropped, fileList_);
-    AddDroppedPaths(fileList_, sorted.taken, this, Owner());
-    ShowRefusedFiles(sorted.refused, Owner());  // a dropped file is never refused without a word
-  });
+  StartAddThread([this, dropped] { AddDroppedPaths(fileList_, dropped, this, Owner()); });
 }
 
 // Folder scans and drops run on a thread of their own so that a folder of thousands of files

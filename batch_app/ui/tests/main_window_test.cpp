@@ -255,6 +255,11 @@ TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
 
   EXPECT_EQ(ColumnTexts(*window, 0),
             (std::vector<QString>{"example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
+  // Files already listed were refused by nobody: dropped again, they add nothing and no box.
+  Drop(window.get(), {first, second});
+  window->WaitForAdding();
+  EXPECT_TRUE(program.messages.Texts().empty());
+  EXPECT_EQ(List()->RowCount(), 3);
   // A dropped file that is no Lotus file, when nothing else was added, is refused with a box.
   program.WriteText(program.root() / "notes.txt", "text");
   Drop(window.get(), {program.root() / "notes.txt"});

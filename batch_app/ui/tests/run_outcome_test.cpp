@@ -130,28 +130,30 @@ class UnwritableFolder {
   bool mounted_ = false;
 };
 
-// An existing folder that cannot be written: every file fails naming the folder, and the
-// closing notice counts the failures and names it, in the window's language.
+// An existing folder that cannot be written: every file fails naming the folder, the folder is
+// shown once however many files it refused, and the closing notice counts the failures and
+// names it, in the window's language.
 TEST_F(RunOutcomeTest, AFolderThatCannotBeWrittenIsNamedAndCountedInEveryLanguage) {
   struct Case {
     UiLanguage language;
     const char* failedCount;
   };
   for (const Case& c :
-       {Case{UiLanguage::kEnglish, "2 failed"}, Case{UiLanguage::kJapanese, "失敗 2 件"},
-        Case{UiLanguage::kSimplifiedChinese, "失败 2 个"}}) {
+       {Case{UiLanguage::kEnglish, "5 failed"}, Case{UiLanguage::kJapanese, "失敗 5 件"},
+        Case{UiLanguage::kSimplifiedChinese, "失败 5 个"}}) {
     fs::path out = program.root() / "out";
     UnwritableFolder unwritable(out);
     if (!unwritable.made()) GTEST_SKIP() << "no read-only folder could be made here";
     Open(c.language);
     program.messages.Clear();
-    AddFile(program.CopyPlainWk4(program.root() / "in", "a.wk4"));
-    AddFile(program.CopyPlainWk4(program.root() / "in", "b.wk4"));
+    for (const char* name : {"a.wk4", "b.wk4", "c.wk4", "d.wk4", "e.wk4"})
+      AddFile(program.CopyPlainWk4(program.root() / "in", name));
     ChooseOutputFolder(out);
     RunToEnd();
 
     std::vector<M> boxes = program.messages.Texts();
-    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 2u);  // the folder once, then the closing notice
+    EXPECT_TRUE(ui::ToQString(program.messages.Shown()[0].text).contains(Q(out)));
     EXPECT_EQ(boxes.back(), M::kRunHadFailures);
     EXPECT_EQ(program.messages.Count(M::kRunHadFailures), 1u);
     QString closing = LastBoxText();
@@ -159,6 +161,7 @@ TEST_F(RunOutcomeTest, AFolderThatCannotBeWrittenIsNamedAndCountedInEveryLanguag
     EXPECT_TRUE(closing.contains(QString::fromUtf8(c.failedCount))) << closing.toStdString();
     EXPECT_TRUE(closing.contains(Q(out))) << closing.toStdString();
     EXPECT_TRUE(window->RowToolTip(0).contains(Q(out)));
+    EXPECT_TRUE(window->RowToolTip(4).contains(Q(out)));
     EXPECT_FALSE(fs::exists(out / "a.txt"));
   }
 }
