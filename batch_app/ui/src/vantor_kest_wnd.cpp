@@ -398,7 +398,7 @@ QString VantorKestWnd::RowToolTip(int row) const {
   if (row < 0 || row >= RowCount()) return {};
   QString tip = ToQString(fileList_.SourcePath(size_t(row)));
   std::optional<FileEntry> entry = fileList_.Entry(size_t(row));
-  if (entry && !entry->reason.empty()) tip += QLatin1Char('\n') + ToQString(entry->reason);
+  if (entry && !entry->reason.empty()) tip += QLatin1Char('\n') + ToQString(TextOf(entry->reason));
   return tip;
 }
 

@@ -154,7 +154,8 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
   EXPECT_EQ(TopLevel("PWPage"), nullptr);
 }
 
-// The listed files stay, with what became of them: a switch never empties the user's list.
+// The listed files stay, with what became of them: a switch never empties the user's list, and
+// why a file failed is said in the new language.
 TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
   fs::path gone = program.CopyPlainWk4(program.root() / "in", "gone.wk4");
@@ -182,7 +183,8 @@ TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"sheetjs-CRLFR9.WK4", "gone.wk4"}));
   EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{QString::fromUtf8("成功しました。"),
                                                            QString::fromUtf8("失敗しました。")}));
-  EXPECT_EQ(window->RowToolTip(1), goneTip);
+  EXPECT_EQ(window->RowToolTip(1), goneTip.section('\n', 0, 0) + "\n" +
+                                       QString::fromUtf8("このファイルはもうありません。"));
   EXPECT_EQ(window->StatusText(),
             QString::fromUtf8("変換 1 件、空 0 件、失敗 1 件、スキップ 0 件"));
   EXPECT_TRUE(window->isEnabled());
@@ -194,6 +196,7 @@ TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   Choose(TopLevel("LanguageChoose"), "LanguageSel", 1);
   ClickIn(TopLevel("LanguageChoose"), "savebtn");
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(), "Start");
+  EXPECT_EQ(window->RowToolTip(1), goneTip);
 }
 
 // A switch while files are converted rebuilds the window with the run's controls still off and
