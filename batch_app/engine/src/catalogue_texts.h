@@ -23,6 +23,8 @@ inline constexpr std::array kTexts = {
     Text{M::kCaptionNotice, u"Notice", u"お知らせ", u"提示"},
     Text{M::kButtonStart, u"Start", u"開始", u"开始"},
     Text{M::kButtonCancel, u"Cancel", u"キャンセル", u"取消"},
+    Text{M::kButtonOk, u"OK", u"OK", u"确定"},
+    Text{M::kButtonSave, u"Save", u"保存", u"保存"},
 
     Text{M::kInvalidFile, u"Invalid folder! Only No Encryption Lotus file can be accepted.",
          u"無効なファイルです。暗号化されていない Lotus ファイルのみ追加できます。",
@@ -34,6 +36,8 @@ inline constexpr std::array kTexts = {
     Text{M::kHeapAllocationError, u"Heap memory allocation error.",
          u"メモリを確保できませんでした。", u"内存分配错误。"},
     Text{M::kAddFolderTitle, u"Add folder:", u"フォルダーの追加:", u"添加文件夹："},
+    Text{M::kFilesRefused, u"These files cannot be added:", u"次のファイルは追加できません:",
+         u"以下文件无法添加："},
 
     Text{M::kUnencrypted, u"Unencrypted", u"暗号化なし", u"未加密"},
     Text{M::kDecrypted, u"Decrypted", u"復号済み", u"已解密"},

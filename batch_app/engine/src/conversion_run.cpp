@@ -120,6 +120,7 @@ void ConversionRun::Work(const void* owner) {
   size_t rows = list_.Count();
   sweptFolders_.clear();
   madeFolders_.clear();
+  shownWriteFailures_.clear();
   list_.ResetStates();  // what the last run left in the rows belongs to that run
   {
     std::lock_guard lock(countsMutex_);
@@ -130,7 +131,7 @@ void ConversionRun::Work(const void* owner) {
   RunParameters base = ReadOnceChoices(timeSuffix);
   for (size_t row = 0; row < rows && running_.load(); ++row) {
     RowOutcome outcome = ConvertRow(row, base, timeSuffix, owner);
-    Count(outcome.state, outcome.reason);
+    Count(outcome.state, TextOf(outcome.reason));
     list_.SetState(row, outcome.state, std::move(outcome.reason));
     observer_.RowChanged(row);
   }
@@ -189,9 +190,9 @@ ConversionRun::RowOutcome ConversionRun::ConvertRow(size_t row, const RunParamet
   if (SameFile(source, target)) {  // replacing the source would destroy what is converted
     ShowMessage(owner, MessageId::kTargetIsSource, MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(source));
-    return {EntryState::kFailed, LoadMessage(MessageId::kTargetIsSource)};
+    return {EntryState::kFailed, {MessageId::kTargetIsSource}};
   }
-  std::u16string folderProblem = MakeOutputFolderOnce(target.parent_path(), owner);
+  CatalogueText folderProblem = MakeOutputFolderOnce(target.parent_path(), owner);
   if (!folderProblem.empty()) return {EntryState::kFailed, folderProblem};
   // A time-suffixed name is new unless two files meet in one second; the question is asked
   // then as well, so that nothing is replaced without consent.
@@ -216,34 +217,34 @@ ConversionRun::RowOutcome ConversionRun::CheckSource(const fs::path& source) {
   if (!fs::exists(source, error) && !error) {
     ShowMessage(nullptr, MessageId::kSourceGone, MessageId::kCaptionWrong, MessageStyle::kOk,
                 PathToUtf16(source));
-    return {EntryState::kFailed, LoadMessage(MessageId::kSourceGone)};
+    return {EntryState::kFailed, {MessageId::kSourceGone}};
   }
   int status = DetectFileFormat(source).status;
   if (status == kStatusOk) return {EntryState::kConverting, {}};
   FailureFacts facts{status, 0, source, {}};
   bool unopened = status == kStatusSourceCantOpen || status == kStatusFileNotFound;
   MessageId text = unopened ? StatusMessage(status) : MessageId::kNotConvertible;
-  std::u16string reason = unopened ? ToUtf16(FailureReason(facts)) : LoadMessage(text);
+  CatalogueText reason = unopened ? FailureReasonText(facts) : CatalogueText{text};
   ShowMessage(nullptr, text, MessageId::kCaptionWrong, MessageStyle::kOk,
-              PathToUtf16(source) + (unopened ? u"\n" + reason : u""));
+              PathToUtf16(source) + (unopened ? u"\n" + TextOf(reason) : u""));
   return {EntryState::kFailed, reason};
 }
 
 // A chosen output folder that is not there yet is made, as the command line makes its -o
 // folder; one that cannot be made is named once per run and fails every file meant for it.
-std::u16string ConversionRun::MakeOutputFolderOnce(const fs::path& folder, const void* owner) {
+CatalogueText ConversionRun::MakeOutputFolderOnce(const fs::path& folder, const void* owner) {
   if (folder.empty()) return {};
   auto known = madeFolders_.find(folder.string());
   if (known != madeFolders_.end()) return known->second;
   std::error_code error;
   bool there = fs::is_directory(folder, error);
   if (!there) fs::create_directories(folder, error);
-  std::u16string reason;
+  CatalogueText reason;
   if (!there && (error || !fs::is_directory(folder, error))) {
     std::string why = error ? error.message() : std::string("not a folder");
-    reason = ToUtf16(FormatMessageUtf8(MessageId::kCliCantCreateFolder, {folder.string(), why}));
+    reason = {MessageId::kCliCantCreateFolder, {folder.string(), why}};
     ShowMessage(owner, MessageId::kOutputFolderCantCreate, MessageId::kCaptionWrong,
-                MessageStyle::kOk, reason);
+                MessageStyle::kOk, TextOf(reason));
   }
   madeFolders_.emplace(folder.string(), reason);
   return reason;
@@ -266,19 +267,28 @@ ConversionRun::RowOutcome ConversionRun::ConvertInto(const RunParameters& parame
     case FileOutcome::kTargetExists:
       return {EntryState::kSkipped, {}};
     case FileOutcome::kCutAtBudget:
-      return {EntryState::kFailed, LoadMessage(StatusMessage(kStatusOutputBudgetReached))};
+      return {EntryState::kFailed, {StatusMessage(kStatusOutputBudgetReached)}};
     case FileOutcome::kFailed:
       break;
   }
   FailureFacts facts{result.status, result.systemError, source, target};
-  std::u16string reason = ToUtf16(FailureReason(facts));
+  CatalogueText reason = FailureReasonText(facts);
   // A failure the routine reported was shown by it; one of the writing alone is shown here,
   // with the path and what the user can do about it.
-  if (result.routineStatus == kStatusOk) {
+  if (result.routineStatus == kStatusOk && IsNewWriteFailure(facts)) {
     ShowMessage(nullptr, StatusMessage(result.status), MessageId::kCaptionWrong, MessageStyle::kOk,
-                PathToUtf16(target) + u"\n" + reason);
+                PathToUtf16(target) + u"\n" + TextOf(reason));
   }
   return {EntryState::kFailed, reason};
+}
+
+// A folder that refuses one file refuses the next for the same reason: it is shown for the
+// first only, so that a run of hundreds of files into a read-only folder asks for one answer
+// and not hundreds. The rows and the closing notice still carry every file's failure.
+bool ConversionRun::IsNewWriteFailure(const FailureFacts& facts) {
+  std::string key = facts.target.parent_path().string() + '\n' + std::to_string(facts.status) +
+                    '\n' + std::to_string(facts.systemError);
+  return shownWriteFailures_.insert(std::move(key)).second;
 }
 
 void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& target) {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sheetmill/engine/messages.h"
+#include "sheetmill/engine/text.h"
 #include "sheetmill/status.h"
 
 namespace sheetmill {
@@ -24,65 +24,66 @@ std::string SystemText(int error) {
 }
 
 // A failure to write: what the system said, named by the folder the user can do something about.
-std::string WriteReason(int status, int error, const fs::path& target) {
+CatalogueText WriteReason(int status, int error, const fs::path& target) {
   std::string folder = FolderName(target);
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-      return FormatMessageUtf8(MessageId::kReasonDiskFull, {folder});
+      return {MessageId::kReasonDiskFull, {folder}};
     case EROFS:
-      return FormatMessageUtf8(MessageId::kReasonReadOnlyDisk, {folder});
+      return {MessageId::kReasonReadOnlyDisk, {folder}};
     case EACCES:
     case EPERM:
-      return FormatMessageUtf8(MessageId::kReasonNoWritePermission, {folder});
+      return {MessageId::kReasonNoWritePermission, {folder}};
     case ENOENT:
     case ENOTDIR:
-      return FormatMessageUtf8(MessageId::kReasonFolderMissing, {folder});
+      return {MessageId::kReasonFolderMissing, {folder}};
     default:
       break;
   }
   MessageId id = status == kStatusTargetCantCreate ? MessageId::kReasonCantCreateIn
                                                    : MessageId::kReasonWriteFailed;
   std::string where = status == kStatusTargetCantCreate ? folder : target.string();
-  return FormatMessageUtf8(id, {where, SystemText(error ? error : EIO)});
+  return {id, {where, SystemText(error ? error : EIO)}};
 }
 
 // The filter could not open the source: the system is asked again, to say why.
-std::string OpenReason(const fs::path& source) {
+CatalogueText OpenReason(const fs::path& source) {
   int descriptor = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   int error = descriptor < 0 ? errno : 0;
   if (descriptor >= 0) ::close(descriptor);
-  if (error == EACCES || error == EPERM) return LoadMessageUtf8(MessageId::kReasonNoReadPermission);
-  if (error == ENOENT) return LoadMessageUtf8(MessageId::kCliNoSuchPath);
-  return LoadMessageUtf8(MessageId::kReasonUnreadable);
+  if (error == EACCES || error == EPERM) return {MessageId::kReasonNoReadPermission};
+  if (error == ENOENT) return {MessageId::kCliNoSuchPath};
+  return {MessageId::kReasonUnreadable};
 }
 
-std::string StatusReason(int status) {
+CatalogueText StatusReason(int status) {
   switch (status) {
     case kStatusInvalidLotusFile:
     case kStatusMaxLoopCount:
     case kStatusCompressDate:
-      return LoadMessageUtf8(MessageId::kReasonDamaged);
+      return {MessageId::kReasonDamaged};
     case kStatusEncrypted:
     case kStatusEncryptedOwner:
     case kStatusWrongPassword:
     case kStatusPasswordFileNotSupported:
-      return LoadMessageUtf8(MessageId::kReasonProtected);
+      return {MessageId::kReasonProtected};
     case kStatusCantRead:
-      return LoadMessageUtf8(MessageId::kReasonUnreadable);
+      return {MessageId::kReasonUnreadable};
     case kStatusNoMemory:
-      return LoadMessageUtf8(MessageId::kReasonNotEnoughMemory);
+      return {MessageId::kReasonNotEnoughMemory};
     default:
       break;
   }
-  std::string text = HasStatusMessage(status) ? LoadMessageUtf8(StatusMessage(status)) : "";
-  return text.empty() ? FormatMessageUtf8(MessageId::kReasonUnexpected, {std::to_string(status)})
-                      : text;
+  if (HasStatusMessage(status) && !LoadMessage(StatusMessage(status)).empty()) {
+    return {StatusMessage(status)};
+  }
+  return {MessageId::kReasonUnexpected, {std::to_string(status)}};
 }
 
 }  // namespace
 
-std::string FailureReason(const FailureFacts& facts) {
+CatalogueText FailureReasonText(const FailureFacts& facts) {
   if (facts.systemError != 0 ||
       (facts.status == kStatusCantWrite || facts.status == kStatusTargetCantCreate)) {
     return WriteReason(facts.status, facts.systemError, facts.target);
@@ -91,6 +92,10 @@ std::string FailureReason(const FailureFacts& facts) {
     return OpenReason(facts.source);
   }
   return StatusReason(facts.status);
+}
+
+std::string FailureReason(const FailureFacts& facts) {
+  return ToUtf8(TextOf(FailureReasonText(facts)));
 }
 
 std::string FailureReasonWithStatus(const FailureFacts& facts) {

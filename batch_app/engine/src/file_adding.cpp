@@ -44,7 +44,8 @@ bool AddIfLotusFile(FileList& list, std::u16string_view path,
   return false;
 }
 
-// Every refused file is named with its reason; a long list is cut.
+// One box under a heading of its own names every refused file with its reason; a long list is
+// cut after the first eight, so that a drop of a thousand files still fits on the screen.
 void ShowRefused(const std::vector<std::u16string>& refused, const void* owner) {
   constexpr size_t kNamed = 8;
   if (refused.empty()) return;
@@ -52,7 +53,7 @@ void ShowRefused(const std::vector<std::u16string>& refused, const void* owner) 
   for (size_t i = 0; i < refused.size() && i < kNamed; ++i)
     detail += (i ? u"\n" : u"") + refused[i];
   if (refused.size() > kNamed) detail += u"\n\u2026";
-  ShowMessage(owner, MessageId::kInvalidFile, MessageId::kCaptionWrong, MessageStyle::kOk, detail);
+  ShowMessage(owner, MessageId::kFilesRefused, MessageId::kCaptionWrong, MessageStyle::kOk, detail);
 }
 
 size_t ScanFolder(FileList& list, std::u16string_view folder, const void* owner) {
@@ -105,11 +106,9 @@ size_t AddDroppedPaths(FileList& list, const std::vector<std::u16string>& paths,
       AddIfLotusFile(list, path, refused);
     }
   }
-  ShowRefused(refused, owner);  // a dropped file is never refused without a word
-  bool nothingNew = list.Count() == before && !paths.empty() && !IsFolder(paths.back());
-  if (refused.empty() && nothingNew) {  // only files already listed
-    ShowMessage(owner, MessageId::kInvalidFile, MessageId::kCaptionWrong, MessageStyle::kOk);
-  }
+  // A dropped file is never refused without a word; files already listed were refused by
+  // nobody, so a drop of only those adds nothing and says nothing.
+  ShowRefused(refused, owner);
   return list.Count() - before;
 }
 

@@ -148,7 +148,7 @@ std::u16string FileList::SourcePath(size_t row) const {
   return path + entry.name;
 }
 
-void FileList::SetState(size_t row, EntryState state, std::u16string reason) {
+void FileList::SetState(size_t row, EntryState state, CatalogueText reason) {
   std::lock_guard lock(mutex_);
   if (row >= entries_.size()) return;
   entries_[row].state = state;
@@ -159,7 +159,7 @@ void FileList::ResetStates() {
   std::lock_guard lock(mutex_);
   for (auto& entry : entries_) {
     entry.state = EntryState::kWaitingConversion;
-    entry.reason.clear();
+    entry.reason = {};
   }
 }
 

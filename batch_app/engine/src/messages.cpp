@@ -50,6 +50,22 @@ std::u16string Lookup(MessageId id, int language) {
   return {};
 }
 
+// The text with %1, %2, ... replaced by the arguments in order.
+template <typename Arguments>
+std::string Substitute(const std::string& text, const Arguments& arguments) {
+  std::string result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    size_t number = i + 1 < text.size() ? size_t(text[i + 1] - '1') : arguments.size();
+    if (text[i] == '%' && number < arguments.size()) {
+      result.append(arguments.begin()[number]);
+      ++i;
+    } else {
+      result.push_back(text[i]);
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 std::u16string LoadMessage(MessageId id, size_t max) {
@@ -63,18 +79,12 @@ std::string LoadMessageUtf8(MessageId id, size_t max) {
 }
 
 std::string FormatMessageUtf8(MessageId id, std::initializer_list<std::string_view> arguments) {
-  std::string text = LoadMessageUtf8(id);
-  std::string result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    size_t number = i + 1 < text.size() ? size_t(text[i + 1] - '1') : arguments.size();
-    if (text[i] == '%' && number < arguments.size()) {
-      result.append(arguments.begin()[number]);
-      ++i;
-    } else {
-      result.push_back(text[i]);
-    }
-  }
-  return result;
+  return Substitute(LoadMessageUtf8(id), arguments);
+}
+
+std::u16string TextOf(const CatalogueText& text) {
+  if (text.empty()) return {};
+  return ToUtf16(Substitute(LoadMessageUtf8(text.id), text.arguments));
 }
 
 bool HasStatusMessage(int status) {

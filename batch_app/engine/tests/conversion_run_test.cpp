@@ -185,9 +185,47 @@ TEST_F(Run, AFailedWriteKeepsTheOlderFile) {
   EXPECT_EQ(messages.shown[2].text,
             u"Some files could not be converted.\n"
             u"0 converted, 0 empty, 1 failed, 0 skipped\n" +
-                list.Entry(0)->reason);
-  EXPECT_NE(list.Entry(0)->reason.find(u"the disk holding"), std::u16string::npos);
+                TextOf(list.Entry(0)->reason));
+  EXPECT_NE(TextOf(list.Entry(0)->reason).find(u"the disk holding"), std::u16string::npos);
   EXPECT_EQ(TextFilesOut(), std::vector<std::string>{"Book1.txt"});
+}
+
+// A folder that refuses every file is shown once, not once per file; every row still fails with
+// its reason and the closing notice counts them all.
+TEST_F(Run, AFolderThatRefusesEveryFileIsShownOnce) {
+  List({"1.123", "2.123", "3.123", "4.123", "5.123"});
+  dispatcher.answers().writeOntoFullDisk = true;
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{StatusMessage(24), MessageId::kRunHadFailures}));
+  EXPECT_NE(messages.shown[0].text.find(PathToUtf16(folder / "out/1.txt")), std::u16string::npos);
+  for (size_t row = 0; row < 5; ++row) {
+    EXPECT_EQ(list.Entry(row)->state, EntryState::kFailed);
+    EXPECT_EQ(TextOf(list.Entry(row)->reason), TextOf(list.Entry(0)->reason));
+  }
+  EXPECT_EQ(messages.shown[1].text,
+            u"Some files could not be converted.\n"
+            u"0 converted, 0 empty, 5 failed, 0 skipped\n" +
+                TextOf(list.Entry(0)->reason));
+
+  // The next run shows it again: the user may not have seen the first.
+  messages.shown.clear();
+  RunToEnd();
+  EXPECT_EQ(Boxes(), (std::vector<MessageId>{StatusMessage(24), MessageId::kRunHadFailures}));
+}
+
+// A row keeps why it failed, not the words of the language it failed in: it reads in whatever
+// language is current when it is shown.
+TEST_F(Run, AReasonReadsInTheLanguageItIsShownIn) {
+  List({"a.123"});
+  dispatcher.answers().writeOntoFullDisk = true;
+  RunToEnd();
+  std::u16string out = PathToUtf16(folder / "out");
+  EXPECT_EQ(TextOf(list.Entry(0)->reason), u"the disk holding " + out + u" is full");
+  SetMessageLanguage(kLanguageJapanese);
+  EXPECT_EQ(TextOf(list.Entry(0)->reason), out + u" のあるディスクがいっぱいです");
+  SetMessageLanguage(kLanguageSimplifiedChinese);
+  EXPECT_EQ(TextOf(list.Entry(0)->reason), out + u" 所在的磁盘已满");
+  SetMessageLanguage(kLanguageEnglish);
 }
 
 TEST_F(Run, TheSameFolderWarnsOncePerNewTarget) {
@@ -253,7 +291,7 @@ TEST_F(Run, ASourceThatCannotBeConvertedSaysWhyOnce) {
     EXPECT_NE(messages.shown[0].text.find(PathToUtf16(folder / "in" / c.name)),
               std::u16string::npos);
     EXPECT_EQ(list.Entry(0)->state, EntryState::kFailed) << c.name;
-    EXPECT_EQ(list.Entry(0)->reason, c.reason) << c.name;
+    EXPECT_EQ(TextOf(list.Entry(0)->reason), c.reason) << c.name;
     EXPECT_TRUE(TextFilesOut().empty()) << c.name;
   }
 }
@@ -277,10 +315,10 @@ TEST_F(Run, TheOutputFolderIsMadeOrNamed) {
   EXPECT_EQ(messages.shown[1].text,
             u"Some files could not be converted.\n"
             u"0 converted, 0 empty, 2 failed, 0 skipped\n" +
-                list.Entry(0)->reason);
+                TextOf(list.Entry(0)->reason));
   EXPECT_EQ(engine_test::ReadFile(folder / "blocked"), "a file");
   for (size_t row = 0; row < 2; ++row)
-    EXPECT_NE(list.Entry(row)->reason.find(PathToUtf16(folder / "blocked/out")),
+    EXPECT_NE(TextOf(list.Entry(row)->reason).find(PathToUtf16(folder / "blocked/out")),
               std::u16string::npos);
 }
 

@@ -145,8 +145,10 @@ TEST_F(Lotus, AChosenFileIsAcceptedByContentOnly) {
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(AddChosenFile(list, PathToUtf16(folder / "Book.123")));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].textId, MessageId::kInvalidFile);
+  EXPECT_EQ(messages.shown[0].textId, MessageId::kFilesRefused);
   EXPECT_EQ(messages.shown[0].caption, u"Wrong");
+  EXPECT_EQ(messages.shown[0].text, u"These files cannot be added:\n" +
+                                        PathToUtf16(folder / "Book.123") + u": not a Lotus file");
   EXPECT_EQ(list.Text(0, Column::kFolder), PathToUtf16(folder.path()) + u"/");
 }
 
@@ -204,13 +206,44 @@ TEST_F(Lotus, DropsAddFoldersAndFilesInDropOrder) {
   EXPECT_EQ(list.Text(2, Column::kName), u"second.123");
   EXPECT_TRUE(messages.shown.empty());
 
-  // Nothing new, the last path a file: one box. The last path a folder: only its notice.
-  EXPECT_EQ(AddDroppedPaths(list, {paths[1]}, nullptr), 0u);
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].textId, MessageId::kInvalidFile);
+  // Files already listed were refused by nobody: nothing is said. A folder that adds nothing
+  // still gets its notice.
+  EXPECT_EQ(AddDroppedPaths(list, {paths[1], paths[2]}, nullptr), 0u);
+  EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(AddDroppedPaths(list, {paths[1], paths[0]}, nullptr), 0u);
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[1].textId, MessageId::kFolderMatchesNothing);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].textId, MessageId::kFolderMatchesNothing);
+}
+
+// Every refused file of a drop is named with its reason in one box; a long list is cut after
+// eight files, and files that were taken or already listed are not named.
+TEST_F(Lotus, ADropNamesItsRefusedFilesInOneBox) {
+  ScratchFolder folder;
+  WriteLotus(folder / "taken.wk4");
+  std::vector<std::u16string> paths = {PathToUtf16(folder / "taken.wk4")};
+  for (int i = 0; i < 10; ++i) {
+    fs::path notes = folder / ("notes" + std::to_string(i) + ".txt");
+    engine_test::WriteFile(notes, std::string("text"));
+    paths.push_back(PathToUtf16(notes));
+  }
+  paths.push_back(PathToUtf16(folder / "gone.wk4"));
+  FileList list;
+  EXPECT_EQ(AddDroppedPaths(list, {paths[0]}, nullptr), 1u);
+  EXPECT_EQ(AddDroppedPaths(list, paths, nullptr), 0u);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].textId, MessageId::kFilesRefused);
+  std::u16string expected = u"These files cannot be added:";
+  for (size_t i = 1; i <= 8; ++i)
+    expected += u"\n" + paths[i] + u": not a Lotus file";
+  EXPECT_EQ(messages.shown[0].text, expected + u"\n\u2026");
+
+  // Under the cut: every refused file named, the missing one with its own reason.
+  messages.shown.clear();
+  EXPECT_EQ(AddDroppedPaths(list, {paths[0], paths[1], paths.back()}, nullptr), 0u);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, u"These files cannot be added:\n" + paths[1] +
+                                        u": not a Lotus file\n" + paths.back() +
+                                        u": no such file or folder");
 }
 
 }  // namespace

@@ -1,10 +1,35 @@
 #include "kest_window_impl_base.h"
 
+#include <QAbstractButton>
+
 #include "qt_text.h"
 #include "sheetmill/engine/message_service.h"
 #include "vantor_kest_wnd.h"
 
 namespace sheetmill::ui {
+namespace {
+
+struct ButtonText {
+  const char* layout;
+  const char* button;
+  MessageId text;
+};
+
+// The dialogs' answering buttons say what the message boxes' buttons say: one catalogue text
+// each, in every language.
+constexpr ButtonText kButtonTexts[] = {
+    {"FileInfo.xml", "btnOK", MessageId::kButtonOk},
+    {"LanguageChoose.xml", "savebtn", MessageId::kButtonOk},
+    {"LanguageChoose.xml", "cancelbtn", MessageId::kButtonCancel},
+    {"Password.xml", "OK", MessageId::kButtonOk},
+    {"Password.xml", "Cancel", MessageId::kButtonCancel},
+    {"OutDetail.xml", "BtnStoreSet", MessageId::kButtonSave},
+    {"OutDetail.xml", "btnCancel", MessageId::kButtonCancel},
+    {"kestsetstate3.xml", "savebtn", MessageId::kButtonSave},
+    {"kestsetstate3.xml", "cancelbtn", MessageId::kButtonCancel},
+};
+
+}  // namespace
 
 KestWindowImplBase::KestWindowImplBase(VantorKestWnd& main, QString windowName, bool disablesMain)
     : windowkit::Window(&main, windowkit::WindowKind::kDialog),
@@ -23,6 +48,7 @@ KestWindowImplBase::~KestWindowImplBase() {
 bool KestWindowImplBase::Open(QString* error) {
   setObjectName(WindowClassName());
   if (!CreateFromLayout(LayoutFileName(), error)) return false;
+  NameButtonsFromCatalogue();
   SetUpControls();
   if (disablesMain_) main_.setEnabled(false);
   // The dialog itself stays usable although its owner is disabled.
@@ -31,6 +57,14 @@ bool KestWindowImplBase::Open(QString* error) {
   show();
   activateWindow();
   return true;
+}
+
+void KestWindowImplBase::NameButtonsFromCatalogue() {
+  for (const ButtonText& entry : kButtonTexts) {
+    if (LayoutFileName() != QLatin1String(entry.layout)) continue;
+    auto* button = paintManager().Find<QAbstractButton>(QLatin1String(entry.button));
+    if (button) button->setText(Message(entry.text));
+  }
 }
 
 void KestWindowImplBase::Notify(const windowkit::Notification& notification) {

@@ -44,6 +44,8 @@ class KestWindowImplBase : public windowkit::Window, public windowkit::NotifySin
   VantorKestWnd& main_;
 
  private:
+  void NameButtonsFromCatalogue();
+
   QString windowName_;
   bool disablesMain_;
 };

@@ -1,6 +1,8 @@
 #include "ui_services.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 #include "qt_text.h"
@@ -29,17 +31,24 @@ bool SystemDialogService::OpenDocument(const std::filesystem::path& path) {
 
 namespace {
 
+QMessageBox::Icon IconOf(const MessageRequest& request) {
+  if (request.style == MessageStyle::kInformation) return QMessageBox::Information;
+  if (request.captionId == MessageId::kCaptionNotice) return QMessageBox::Information;
+  return QMessageBox::Warning;
+}
+
+// The kit's box, with its buttons named from the catalogue: Qt's own words for them depend on
+// which of its translations are installed, and a Japanese or Chinese window must never answer
+// with an English button.
 MessageAnswer ShowKitBox(QWidget* owner, const MessageRequest& request) {
-  using windowkit::BoxButtons;
-  using windowkit::BoxIcon;
-  BoxButtons buttons =
-      request.style == MessageStyle::kOkCancel ? BoxButtons::kOkCancel : BoxButtons::kOk;
-  BoxIcon icon = request.style == MessageStyle::kInformation      ? BoxIcon::kInformation
-                 : request.captionId == MessageId::kCaptionNotice ? BoxIcon::kInformation
-                                                                  : BoxIcon::kWarning;
-  windowkit::BoxAnswer answer = windowkit::ShowMessageBox(
-      owner, ToQString(request.text), ToQString(request.caption), buttons, icon);
-  return answer == windowkit::BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  bool question = request.style == MessageStyle::kOkCancel;
+  QMessageBox box(IconOf(request), ToQString(request.caption), ToQString(request.text),
+                  question ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
+  box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  box.setEscapeButton(question ? QMessageBox::Cancel : QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setText(Message(MessageId::kButtonOk));
+  if (question) box.button(QMessageBox::Cancel)->setText(Message(MessageId::kButtonCancel));
+  return box.exec() == QMessageBox::Ok ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ bool VantorKestWnd::Build(QString* error) {
 }
 
 // A new language rebuilds the layout, which would bring back the layout's own size: the user's
-// size stays.
+// size stays, and so do the listed files with what became of them. A run or an add going on
+// keeps the new controls switched off as the old ones were.
 void VantorKestWnd::Rebuild() {
   QSize kept = size();
   QString error;
@@ -109,6 +110,15 @@ void VantorKestWnd::Rebuild() {
                 MessageStyle::kOk, ToU16(error));
     close();
     return;
+  }
+  if (addThreadActive_) {
+    SetListControlsEnabled(false, true);
+    SetAcceptDroppedFiles(false);
+  } else if (run_.State() != RunState::kIdle) {
+    SetListControlsEnabled(false, false);
+    if (startButton_) startButton_->setText(Message(MessageId::kButtonCancel));
+  } else if (statusLine_ && run_.Counts().total > 0) {
+    statusLine_->setText(ToQString(CountsText(run_.Counts())));
   }
   resize(kept.expandedTo(minimumSize()));
   update();
@@ -127,10 +137,9 @@ void VantorKestWnd::SetUpControls() {
     fileListView_->SetTextProvider(this);
     SizeListColumns(*fileListView_);
     fileListView_->viewport()->installEventFilter(this);
+    fileListView_->ResetRows();  // a rebuilt window shows the entries it already holds
   }
   SetUpOutputLists();
-  fileList_.RemoveAll();
-  if (fileListView_) fileListView_->ResetRows();
   if (startButton_) startButton_->setText(Message(MessageId::kButtonStart));
 }
 
@@ -389,7 +398,7 @@ QString VantorKestWnd::RowToolTip(int row) const {
   if (row < 0 || row >= RowCount()) return {};
   QString tip = ToQString(fileList_.SourcePath(size_t(row)));
   std::optional<FileEntry> entry = fileList_.Entry(size_t(row));
-  if (entry && !entry->reason.empty()) tip += QLatin1Char('\n') + ToQString(entry->reason);
+  if (entry && !entry->reason.empty()) tip += QLatin1Char('\n') + ToQString(TextOf(entry->reason));
   return tip;
 }
 

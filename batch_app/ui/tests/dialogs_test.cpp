@@ -4,14 +4,20 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <initializer_list>
+#include <iterator>
 #include <thread>
 
+#include "qt_text.h"
+#include "qt_translations.h"
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill_fixtures/real_files.h"
@@ -33,6 +39,38 @@ windowkit::Notification Command(const char* name, QPoint point = {}) {
   return notification;
 }
 
+// What a real message box showed before the watcher answered it.
+struct SeenBox {
+  QString text;
+  QStringList buttons;  // sorted
+};
+
+// Answers the program's real message boxes as they open, with their escape button (Cancel for a
+// question), and notes what each showed.
+class BoxWatcher {
+ public:
+  BoxWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { AnswerOpenBoxes(); });
+    timer_.start(10);
+  }
+  std::vector<SeenBox> seen;
+
+ private:
+  void AnswerOpenBoxes() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(window);
+      if (box == nullptr || !box->isVisible()) continue;
+      SeenBox noted{box->text(), {}};
+      for (QAbstractButton* button : box->buttons())
+        noted.buttons << button->text();
+      noted.buttons.sort();
+      seen.push_back(noted);
+      box->escapeButton()->click();
+    }
+  }
+  QTimer timer_;
+};
+
 class DialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,6 +83,23 @@ class DialogsTest : public ::testing::Test {
     Click(*window, "btnAddFile");
   }
   windowkit::ListView* List() { return ControlAs<windowkit::ListView>(window.get(), "filelist"); }
+  // Picks an entry of the language dialog (0 Chinese, 1 English, 2 Japanese) and saves it.
+  void SwitchLanguage(int entry) {
+    window->Notify(Command("menu_Language"));
+    Choose(TopLevel("LanguageChoose"), "LanguageSel", entry);
+    ClickIn(TopLevel("LanguageChoose"), "savebtn");
+  }
+  // Runs the listed files with the program's real boxes, answered as they open.
+  std::vector<SeenBox> RunInRealBoxes() {
+    ui::WindowMessageService realBoxes;
+    SetMessageService(&realBoxes);
+    BoxWatcher watcher;
+    Click(*window, "btnExcute");
+    bool finished = WaitForRun(*window);
+    SetMessageService(&program.messages);
+    EXPECT_TRUE(finished);
+    return watcher.seen;
+  }
 
   ProgramFixture program;
   std::unique_ptr<ui::VantorKestWnd> window;
@@ -85,7 +140,7 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
 
   // An encrypted entry without its password: no information, and the password is asked for.
   program.messages.Clear();
-  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u""});
+  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
   ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
   List()->SelectRow(1);
   window->Notify(Command("menu_FileInfo"));
@@ -99,8 +154,20 @@ TEST_F(DialogsTest, DecryptAndInformationFollowTheEncryptionState) {
   EXPECT_EQ(TopLevel("PWPage"), nullptr);
 }
 
-TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
+// The listed files stay, with what became of them: a switch never empties the user's list, and
+// why a file failed is said in the new language.
+TEST_F(DialogsTest, LanguageSwitchKeepsTheListWithStatesAndReasons) {
   AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  fs::path gone = program.CopyPlainWk4(program.root() / "in", "gone.wk4");
+  program.dialogs.files.push_back(QString::fromStdString(gone.string()));
+  Click(*window, "btnAddFile");
+  fs::remove(gone);
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(WaitForRun(*window));
+  QString goneTip = window->RowToolTip(1);
+  ASSERT_TRUE(goneTip.endsWith("This file no longer exists."));
+  program.messages.Clear();
+
   window->Notify(Command("menu_Language"));
   QWidget* dialog = TopLevel("LanguageChoose");
   ASSERT_NE(dialog, nullptr);
@@ -113,7 +180,13 @@ TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
             QString::fromStdU16String(LoadMessage(M::kButtonStart)));
   EXPECT_NE(ControlAs<QAbstractButton>(window.get(), "btnAddFolder")->text(), "Add folder...");
-  EXPECT_EQ(List()->RowCount(), 0);
+  EXPECT_EQ(ColumnTexts(*window, 0), (std::vector<QString>{"sheetjs-CRLFR9.WK4", "gone.wk4"}));
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{QString::fromUtf8("成功しました。"),
+                                                           QString::fromUtf8("失敗しました。")}));
+  EXPECT_EQ(window->RowToolTip(1), goneTip.section('\n', 0, 0) + "\n" +
+                                       QString::fromUtf8("このファイルはもうありません。"));
+  EXPECT_EQ(window->StatusText(),
+            QString::fromUtf8("変換 1 件、空 0 件、失敗 1 件、スキップ 0 件"));
   EXPECT_TRUE(window->isEnabled());
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(program.messages.Texts().empty());
@@ -123,6 +196,30 @@ TEST_F(DialogsTest, LanguageSwitchRebuildsTheWindowEmpty) {
   Choose(TopLevel("LanguageChoose"), "LanguageSel", 1);
   ClickIn(TopLevel("LanguageChoose"), "savebtn");
   EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(), "Start");
+  EXPECT_EQ(window->RowToolTip(1), goneTip);
+}
+
+// A switch while files are converted rebuilds the window with the run's controls still off and
+// its rows in place; the run goes on to its end.
+TEST_F(DialogsTest, LanguageSwitchDuringARunKeepsTheRunsControlsOff) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  AddFile("lotus/wk4/sheetjs-crlfq9.wk4");
+  program.WriteText(program.desktop() / "sheetjs-crlfq9.txt", "older");  // the run asks here
+  QuestionHold hold(program.messages);
+  Click(*window, "btnExcute");
+  ASSERT_TRUE(hold.WaitUntilAsked());
+  SwitchLanguage(2);  // Japanese
+  EXPECT_EQ(ControlAs<QAbstractButton>(window.get(), "btnExcute")->text(),
+            QString::fromUtf8("キャンセル"));
+  EXPECT_TRUE(ControlAs<QAbstractButton>(window.get(), "btnExcute")->isEnabled());
+  for (const char* name : {"btnAddFile", "btnRemoveAll", "cmbFolderSet", "filelist"})
+    EXPECT_FALSE(FindIn(window.get(), name)->isEnabled()) << name;
+  EXPECT_EQ(List()->RowCount(), 2);
+  hold.Release();
+  ASSERT_TRUE(WaitForRun(*window));
+  EXPECT_TRUE(FindIn(window.get(), "btnAddFile")->isEnabled());
+  const QString success = QString::fromUtf8("成功しました。");
+  EXPECT_EQ(ColumnTexts(*window, 2), (std::vector<QString>{success, success}));
 }
 
 // Qt's own boxes and dialogs speak the windows' language too.
@@ -138,6 +235,76 @@ TEST_F(DialogsTest, LanguageSwitchTranslatesQtsOwnButtons) {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'),
               QString::fromUtf8(c.cancel));
+  }
+}
+
+// The texts of an open dialog's buttons, in the order named; the last one closes the dialog.
+QStringList ButtonTexts(const char* dialogName, std::initializer_list<const char*> buttons) {
+  QWidget* dialog = TopLevel(dialogName);
+  if (dialog == nullptr) return {QString("<no %1>").arg(dialogName)};
+  QStringList texts;
+  for (const char* name : buttons) {
+    auto* button = ControlAs<QAbstractButton>(dialog, name);
+    texts << (button ? button->text() : QString("<no %1>").arg(name));
+  }
+  ClickIn(dialog, *std::prev(buttons.end()));
+  return texts;
+}
+
+// The words of the answering buttons, and the entry of the language list that picks them.
+struct ButtonWords {
+  int entry;
+  const char* ok;
+  const char* cancel;
+  const char* save;
+};
+const ButtonWords kJapaneseAndChinese[] = {{2, "OK", "キャンセル", "保存"},
+                                           {0, "确定", "取消", "保存"}};
+
+// The dialogs' answering buttons say the catalogue's words in the windows' language.
+TEST_F(DialogsTest, DialogButtonsSpeakTheWindowsLanguage) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  window->fileList().AddEntry({u"locked.wk4", u"/nowhere/", Encryption::kEncrypted, u"", {}, {}});
+  ASSERT_TRUE(WaitUntil([&] { return List()->RowCount() == 2; }));
+  for (const ButtonWords& words : kJapaneseAndChinese) {
+    SwitchLanguage(words.entry);
+    const QString ok = QString::fromUtf8(words.ok), cancel = QString::fromUtf8(words.cancel),
+                  save = QString::fromUtf8(words.save);
+    window->Notify(Command("menu_Language"));
+    EXPECT_EQ(ButtonTexts("LanguageChoose", {"savebtn", "cancelbtn"}), (QStringList{ok, cancel}));
+    Click(*window, "BtnMore");
+    EXPECT_EQ(ButtonTexts("ChatDialog", {"BtnStoreSet", "btnCancel"}), (QStringList{save, cancel}));
+    Click(*window, "BtnDetailSet");
+    EXPECT_EQ(ButtonTexts("DetailPage", {"savebtn", "cancelbtn"}), (QStringList{save, cancel}));
+    List()->SelectRow(0);
+    window->Notify(Command("menu_FileInfo"));
+    EXPECT_EQ(ButtonTexts("FileInfoDialog", {"btnOK"}), QStringList{ok});
+    List()->SelectRow(1);
+    window->Notify(Command("menu_Decrypt"));
+    EXPECT_EQ(ButtonTexts("PWPage", {"OK", "Cancel"}), (QStringList{ok, cancel}));
+    EXPECT_TRUE(window->isEnabled());
+  }
+}
+
+// The boxes' buttons, the overwrite question's too, say the catalogue's words in the windows'
+// language, even on a system without Qt's own texts for it.
+TEST_F(DialogsTest, BoxButtonsSpeakTheWindowsLanguage) {
+  AddFile("lotus/wk4/sheetjs-CRLFR9.WK4");
+  program.WriteText(program.desktop() / "sheetjs-CRLFR9.txt", "older");
+  for (const ButtonWords& words : kJapaneseAndChinese) {
+    SwitchLanguage(words.entry);
+    const QString ok = QString::fromUtf8(words.ok), cancel = QString::fromUtf8(words.cancel);
+    ui::LoadQtTranslations(UiLanguage::kEnglish);
+    std::vector<SeenBox> seen = RunInRealBoxes();
+    ui::LoadQtTranslations(window->uiLanguage());
+
+    ASSERT_EQ(seen.size(), 2u);  // the overwrite question, answered Cancel, and the closing notice
+    EXPECT_TRUE(seen[0].text.startsWith(ui::Message(M::kOverwriteQuestion)));
+    QStringList question{ok, cancel};
+    question.sort();
+    EXPECT_EQ(seen[0].buttons, question);
+    EXPECT_EQ(seen[1].buttons, QStringList{ok});
+    EXPECT_EQ(ColumnTexts(*window, 2), std::vector<QString>{ui::Message(M::kSkippedState)});
   }
 }
 

@@ -4,14 +4,16 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
-#include <condition_variable>
 #include <fstream>
 
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
 #include "ui_test_support.h"
 #include "windowkit/list_view.h"
+#include "windowkit/resources.h"
 
 namespace {
 
@@ -132,7 +134,7 @@ TEST_F(MainWindowTest, AddingByDialogTakesLotusFilesOnceAndRefusesOthers) {
   EXPECT_EQ(ColumnTexts(*window, 1), (std::vector<QString>{"Unencrypted", "Unencrypted"}));
   EXPECT_EQ(ColumnTexts(*window, 2),
             (std::vector<QString>{"Waiting conversion", "Waiting conversion"}));
-  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
 }
 
 // Every worksheet a filter reads is taken, by the dialog and by a drop; anything else is
@@ -148,7 +150,7 @@ TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
   Click(*window, "btnAddFile");
   EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
   std::vector<MessageRequest> boxes = program.messages.Shown();
-  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
   EXPECT_NE(boxes[0].text.find(Q(fm3).toStdU16String() +
                                u": Lotus 1-2-3 Format File files cannot be converted"),
             std::u16string::npos);
@@ -160,9 +162,68 @@ TEST_F(MainWindowTest, WorksheetsAreTakenAndOtherFilesRefusedWithTheReason) {
   window->WaitForAdding();
   EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
   boxes = program.messages.Shown();
-  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
   EXPECT_NE(boxes[0].text.find(Q(notes).toStdU16String() + u": not a Lotus file"),
             std::u16string::npos);
+}
+
+// The refusal names each file with its reason under a heading of its own, in the window's
+// language; a refused file is the only news of a drop that adds nothing else.
+TEST_F(MainWindowTest, RefusedFilesAreNamedWithTheirReasonsInEveryLanguage) {
+  struct Case {
+    UiLanguage language;
+    const char* heading;
+    const char* notLotus;
+    const char* missing;
+  };
+  fs::path listed = program.CopyPlainWk4(program.root() / "in");
+  fs::path notes = program.root() / "in" / "notes.txt";
+  program.WriteText(notes, "not a spreadsheet");
+  fs::path gone = program.root() / "in" / "gone.wk4";
+  for (const Case& c :
+       {Case{UiLanguage::kEnglish, "These files cannot be added:", "not a Lotus file",
+             "no such file or folder"},
+        Case{UiLanguage::kJapanese, "次のファイルは追加できません:", "Lotus ファイルではありません",
+             "ファイルまたはフォルダーがありません"},
+        Case{UiLanguage::kSimplifiedChinese, "以下文件无法添加：", "不是 Lotus 文件",
+             "没有该文件或文件夹"}}) {
+    window = program.OpenMainWindow(c.language);
+    program.dialogs.files = {Q(listed)};
+    Click(*window, "btnAddFile");
+    program.messages.Clear();
+    Drop(window.get(), {listed, notes, gone});
+    window->WaitForAdding();
+    ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+    QString expected = QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " +
+                       QString::fromUtf8(c.notLotus) + "\n" + Q(gone) + ": " +
+                       QString::fromUtf8(c.missing);
+    EXPECT_EQ(QString::fromStdU16String(program.messages.Shown()[0].text), expected);
+    EXPECT_EQ(List()->RowCount(), 1);
+
+    program.messages.Clear();
+    program.dialogs.files = {Q(notes)};
+    Click(*window, "btnAddFile");
+    ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+    EXPECT_EQ(
+        QString::fromStdU16String(program.messages.Shown()[0].text),
+        QString::fromUtf8(c.heading) + "\n" + Q(notes) + ": " + QString::fromUtf8(c.notLotus));
+  }
+}
+
+// A drop of many refused files names the first eight and says there are more.
+TEST_F(MainWindowTest, ALongRefusalIsCutAfterEightFiles) {
+  std::vector<fs::path> dropped;
+  for (int i = 0; i < 10; ++i) {
+    dropped.push_back(program.root() / "in" / ("notes" + std::to_string(i) + ".txt"));
+    program.WriteText(dropped.back(), "not a spreadsheet");
+  }
+  Drop(window.get(), dropped);
+  window->WaitForAdding();
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+  QStringList lines = QString::fromStdU16String(program.messages.Shown()[0].text).split('\n');
+  ASSERT_EQ(lines.size(), 10);  // the heading, eight files, the mark of the rest
+  EXPECT_EQ(lines[8], Q(dropped[7]) + ": not a Lotus file");
+  EXPECT_EQ(lines[9], QString::fromUtf8("\u2026"));
 }
 
 TEST_F(MainWindowTest, FolderScanAddsTheLotusFilesOfTheFolderOnly) {
@@ -194,11 +255,16 @@ TEST_F(MainWindowTest, DroppedFolderAndFilesArriveInDropOrder) {
 
   EXPECT_EQ(ColumnTexts(*window, 0),
             (std::vector<QString>{"example.wk4", "sheetjs-CRLFR9.123", "sheetjs-crlfq9.wk4"}));
+  // Files already listed were refused by nobody: dropped again, they add nothing and no box.
+  Drop(window.get(), {first, second});
+  window->WaitForAdding();
+  EXPECT_TRUE(program.messages.Texts().empty());
+  EXPECT_EQ(List()->RowCount(), 3);
   // A dropped file that is no Lotus file, when nothing else was added, is refused with a box.
   program.WriteText(program.root() / "notes.txt", "text");
   Drop(window.get(), {program.root() / "notes.txt"});
   window->WaitForAdding();
-  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kInvalidFile});
+  EXPECT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
 }
 
 TEST_F(MainWindowTest, HeaderClicksSortBothWaysWithFoldersBreakingTies) {
@@ -354,26 +420,11 @@ TEST_F(MainWindowTest, CancelStopsTheRunBeforeTheNextFile) {
   Choose(window.get(), "cmbFolderSet", 2);
   program.WriteText(program.documents() / "2.txt", "older");
 
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, cancelled = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.notify_all();
-    changed.wait(lock, [&] { return cancelled; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked;
-  }));
+  ASSERT_TRUE(hold.WaitUntilAsked());
   Click(*window, "btnExcute");  // the start button is the cancel button during a run
-  {
-    std::lock_guard lock(mutex);
-    cancelled = true;
-  }
-  changed.notify_all();
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
 
   EXPECT_TRUE(fs::exists(program.documents() / "1.txt"));
@@ -438,6 +489,41 @@ TEST_F(MainWindowTest, TheOutputFolderIsRemembered) {
   window = program.OpenMainWindow();
   EXPECT_EQ(Combo("cmbFolderSet")->currentIndex(), 2);
   EXPECT_EQ(Text("edOutPath"), Q(program.documents()));
+}
+
+// How dark a pixel is drawn: 0 white, 255 black.
+int Darkness(QRgb pixel) {
+  return 255 - qGray(pixel);
+}
+
+// The drop-down arrow's box as drawn: one light line on its left from top to bottom, and no
+// dark frame around it, in every skin.
+TEST_F(MainWindowTest, DropDownArrowsAreDrawnWithOneLightBorder) {
+  for (const char* skin : {"en", "jp", "cn"}) {
+    windowkit::SetResourceFolder(fs::path(SHEETMILL_SKINS_DIR) / skin);
+    window = program.OpenMainWindow();
+    QComboBox* list = Combo("ComboUI1");
+    ASSERT_NE(list, nullptr);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    QRect box =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+    QImage picture = list->grab().toImage();
+    ASSERT_TRUE(list->rect().contains(box)) << skin;
+    // The line on the left runs the height of the box, in the border's light grey.
+    for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+      EXPECT_EQ(QColor(picture.pixel(box.left(), y)).name(), "#c4c9d0") << skin << " y " << y;
+    }
+    // Top, bottom and right edges of the box carry no dark frame.
+    int darkest = 0;
+    for (int x = box.left() + 1; x <= box.right(); ++x) {
+      darkest = std::max({darkest, Darkness(picture.pixel(x, box.top())),
+                          Darkness(picture.pixel(x, box.bottom()))});
+    }
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      darkest = std::max(darkest, Darkness(picture.pixel(box.right(), y)));
+    EXPECT_LT(darkest, 0x50) << skin;
+  }
 }
 
 TEST_F(MainWindowTest, DoubleClickOpensTheSourceWithTheDesktop) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 #include "program.h"
 #include "sheetmill/engine/messages.h"
@@ -16,15 +18,23 @@ using namespace sheetmill;
 using namespace ui_test;
 using M = MessageId;
 
+// What Qt's own button boxes call Cancel in the language its translations are loaded for.
+QString QtCancelText() {
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+  return buttons.button(QDialogButtonBox::Cancel)->text().remove('&');
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   ProgramTest() { program.InstallBuiltSkins(); }
 
-  std::unique_ptr<ui::VantorKestWnd> Start(int systemLanguage = kLanguageEnglish) {
+  std::unique_ptr<ui::VantorKestWnd> Start(int systemLanguage = kLanguageEnglish,
+                                           QStringList paths = {}) {
     ui::StartupSettings settings;
     settings.environment = program.environment();
     settings.runtimeFolder = program.root() / "runtime";
     settings.systemLanguageId = systemLanguage;
+    settings.paths = std::move(paths);
     fs::create_directories(settings.runtimeFolder);
     return ui::StartProgram(settings, &instance, &exitCode);
   }
@@ -61,6 +71,7 @@ TEST_F(ProgramTest, LanguageComesFromTheDesktopThenTheSetting) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->uiLanguage(), UiLanguage::kJapanese);
   EXPECT_EQ(StartText(*window), QString::fromUtf8("開始"));
+  EXPECT_EQ(QtCancelText(), QString::fromUtf8("キャンセル"));  // Qt's own dialogs too
   window.reset();
   instance.reset();
 
@@ -69,6 +80,23 @@ TEST_F(ProgramTest, LanguageComesFromTheDesktopThenTheSetting) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->uiLanguage(), UiLanguage::kSimplifiedChinese);
   EXPECT_EQ(StartText(*window), QString::fromUtf8("开始"));
+  EXPECT_EQ(QtCancelText(), QString::fromUtf8("取消"));
+}
+
+// Paths handed over on the command line (the desktop's "Open with") are listed as a drop is:
+// a WK3 worksheet is taken, anything else is named with its reason.
+TEST_F(ProgramTest, PathsOnTheCommandLineAreListedOrRefusedWithTheReason) {
+  fs::path wk3 = program.CopyCorpusFile("lotus/wk3/sheetjs-CRLFR9.WK3", program.root() / "in");
+  fs::path notes = program.root() / "in" / "notes.txt";
+  program.WriteText(notes, "not a spreadsheet");
+  auto window = Start(kLanguageEnglish, {QString::fromStdString(wk3.string()),
+                                         QString::fromStdString(notes.string())});
+  ASSERT_NE(window, nullptr);
+  window->WaitForAdding();
+  EXPECT_EQ(ColumnTexts(*window, 0), std::vector<QString>{"sheetjs-CRLFR9.WK3"});
+  ASSERT_EQ(program.messages.Texts(), std::vector<M>{M::kFilesRefused});
+  EXPECT_EQ(program.messages.Shown()[0].text,
+            u"These files cannot be added:\n" + notes.u16string() + u": not a Lotus file");
 }
 
 TEST_F(ProgramTest, SettingsOutOfRangeOrGarbageTakeTheirDefaults) {

@@ -6,8 +6,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolTip>
-#include <condition_variable>
-#include <mutex>
+#include <cstdlib>
+
+#include <unistd.h>
 
 #include "qt_text.h"
 #include "sheetmill/engine/messages.h"
@@ -103,6 +104,68 @@ TEST_F(RunOutcomeTest, AFolderThatCannotBeMadeIsNamedAndCountedInEveryLanguage) 
   }
 }
 
+// A folder of its own that refuses writing: read-only for a user, a read-only disk for root.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    if (::geteuid() != 0) {
+      fs::permissions(at, fs::perms::owner_read | fs::perms::owner_exec);
+      made_ = true;
+      return;
+    }
+    std::string command = "mount -t tmpfs -o ro,size=64k sheetmill-test '" + at.string() + "'";
+    mounted_ = made_ = std::system((command + " 2>/dev/null").c_str()) == 0;
+  }
+  ~UnwritableFolder() {
+    if (mounted_) std::system(("umount '" + at_.string() + "'").c_str());
+    std::error_code error;
+    fs::permissions(at_, fs::perms::owner_all, error);
+  }
+  bool made() const { return made_; }
+
+ private:
+  fs::path at_;
+  bool made_ = false;
+  bool mounted_ = false;
+};
+
+// An existing folder that cannot be written: every file fails naming the folder, the folder is
+// shown once however many files it refused, and the closing notice counts the failures and
+// names it, in the window's language.
+TEST_F(RunOutcomeTest, AFolderThatCannotBeWrittenIsNamedAndCountedInEveryLanguage) {
+  struct Case {
+    UiLanguage language;
+    const char* failedCount;
+  };
+  for (const Case& c :
+       {Case{UiLanguage::kEnglish, "5 failed"}, Case{UiLanguage::kJapanese, "失敗 5 件"},
+        Case{UiLanguage::kSimplifiedChinese, "失败 5 个"}}) {
+    fs::path out = program.root() / "out";
+    UnwritableFolder unwritable(out);
+    if (!unwritable.made()) GTEST_SKIP() << "no read-only folder could be made here";
+    Open(c.language);
+    program.messages.Clear();
+    for (const char* name : {"a.wk4", "b.wk4", "c.wk4", "d.wk4", "e.wk4"})
+      AddFile(program.CopyPlainWk4(program.root() / "in", name));
+    ChooseOutputFolder(out);
+    RunToEnd();
+
+    std::vector<M> boxes = program.messages.Texts();
+    ASSERT_EQ(boxes.size(), 2u);  // the folder once, then the closing notice
+    EXPECT_TRUE(ui::ToQString(program.messages.Shown()[0].text).contains(Q(out)));
+    EXPECT_EQ(boxes.back(), M::kRunHadFailures);
+    EXPECT_EQ(program.messages.Count(M::kRunHadFailures), 1u);
+    QString closing = LastBoxText();
+    EXPECT_TRUE(closing.startsWith(ui::Message(M::kRunHadFailures))) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(QString::fromUtf8(c.failedCount))) << closing.toStdString();
+    EXPECT_TRUE(closing.contains(Q(out))) << closing.toStdString();
+    EXPECT_TRUE(window->RowToolTip(0).contains(Q(out)));
+    EXPECT_TRUE(window->RowToolTip(4).contains(Q(out)));
+    EXPECT_FALSE(fs::exists(out / "a.txt"));
+  }
+}
+
 // A file deleted after it was listed says so, and the run goes on with the next one.
 TEST_F(RunOutcomeTest, AVanishedFileSaysItNoLongerExists) {
   Open();
@@ -140,26 +203,36 @@ TEST_F(RunOutcomeTest, TheStatusLineFollowsTheRun) {
   for (const char* name : {"1.wk4", "2.wk4", "3.wk4"})
     AddFile(program.CopyPlainWk4(folder, name));
   program.WriteText(program.desktop() / "3.txt", "older");  // the run stops to ask on the third
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool asked = false, released = false;
-  program.messages.onQuestion = [&](const MessageRequest&) {
-    std::unique_lock lock(mutex);
-    asked = true;
-    changed.wait(lock, [&] { return released; });
-  };
+  QuestionHold hold(program.messages);
   Click(*window, "btnExcute");
-  EXPECT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(mutex);
-    return asked && window->StatusText() == "3 of 3: 3.wk4";
-  })) << window->StatusText().toStdString();
-  {
-    std::lock_guard lock(mutex);
-    released = true;
-  }
-  changed.notify_all();
+  EXPECT_TRUE(hold.WaitUntilAsked([&] { return window->StatusText() == "3 of 3: 3.wk4"; }))
+      << window->StatusText().toStdString();
+  hold.Release();
   ASSERT_TRUE(WaitForRun(*window));
   EXPECT_EQ(window->StatusText(), "3 converted, 0 empty, 0 failed, 0 skipped");
+}
+
+// The row being converted is kept in view: the run stops to ask on the last of more files than
+// the list can show at once, and that row is then on screen.
+TEST_F(RunOutcomeTest, TheCurrentRowIsScrolledIntoView) {
+  Open();
+  constexpr int kFiles = 60;
+  fs::path folder = program.root() / "in";
+  for (int i = 1; i <= kFiles; ++i)
+    AddFile(program.CopyPlainWk4(folder, std::to_string(i) + ".wk4"));
+  program.WriteText(program.desktop() / (std::to_string(kFiles) + ".txt"), "older");
+  auto lastRowShown = [&] {
+    QRect row = List()->visualRect(List()->model()->index(kFiles - 1, 0));
+    return List()->viewport()->rect().contains(row);
+  };
+  List()->scrollToTop();
+  ASSERT_FALSE(lastRowShown()) << "the list shows every row: the test needs more files";
+
+  QuestionHold hold(program.messages);
+  Click(*window, "btnExcute");
+  EXPECT_TRUE(hold.WaitUntilAsked(lastRowShown));
+  hold.Release();
+  ASSERT_TRUE(WaitForRun(*window));
 }
 
 // Folder names are cut to the column: the row's tooltip shows the whole path.

@@ -82,6 +82,32 @@ void RecordingMessages::Answer(std::vector<MessageAnswer> answers) {
   answers_.assign(answers.begin(), answers.end());
 }
 
+QuestionHold::QuestionHold(RecordingMessages& messages) {
+  messages.onQuestion = [state = state_](const MessageRequest&) {
+    std::unique_lock lock(state->mutex);
+    state->asked = true;
+    state->changed.wait(lock, [&] { return state->released; });
+  };
+}
+
+bool QuestionHold::WaitUntilAsked(const std::function<bool()>& condition) {
+  return WaitUntil([&] {
+    {
+      std::lock_guard lock(state_->mutex);
+      if (!state_->asked) return false;
+    }
+    return !condition || condition();
+  });
+}
+
+void QuestionHold::Release() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+  }
+  state_->changed.notify_all();
+}
+
 namespace {
 
 fs::path NewScratchFolder() {

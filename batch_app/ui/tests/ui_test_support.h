@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QString>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,30 @@ class RecordingMessages : public sheetmill::MessageService {
   mutable std::mutex mutex_;
   std::vector<sheetmill::MessageRequest> shown_;
   std::deque<sheetmill::MessageAnswer> answers_;
+};
+
+// Holds the run at its questions until released, so that a test can look at the window while
+// the run waits on its own thread. The hold is released when it ends, and the state the waiting
+// run reads outlives it, so a failing test never leaves the run stuck or reading freed memory.
+class QuestionHold {
+ public:
+  explicit QuestionHold(RecordingMessages& messages);
+  ~QuestionHold() { Release(); }
+  QuestionHold(const QuestionHold&) = delete;
+  QuestionHold& operator=(const QuestionHold&) = delete;
+
+  // Lets the window work until the run has asked and the condition (if any) holds.
+  bool WaitUntilAsked(const std::function<bool()>& condition = {});
+  void Release();
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A test's program: folders of its own, the English skin folder, the answering services.

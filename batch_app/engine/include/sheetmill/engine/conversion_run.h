@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sheetmill/engine/conversion_job.h"
+#include "sheetmill/engine/failure_reasons.h"
 #include "sheetmill/engine/file_list.h"
 #include "sheetmill/engine/messages.h"
 #include "sheetmill/engine/settings.h"
@@ -97,7 +98,7 @@ class ConversionRun {
   // One file's outcome: the state its row shows and, for a failure, why.
   struct RowOutcome {
     EntryState state = EntryState::kFailed;
-    std::u16string reason;
+    CatalogueText reason;
   };
 
   void Work(const void* owner);
@@ -105,7 +106,8 @@ class ConversionRun {
   RowOutcome CheckSource(const std::filesystem::path& source);
   RowOutcome ConvertInto(const RunParameters& parameters, const std::filesystem::path& source,
                          const std::filesystem::path& target, bool replace, const void* owner);
-  std::u16string MakeOutputFolderOnce(const std::filesystem::path& folder, const void* owner);
+  CatalogueText MakeOutputFolderOnce(const std::filesystem::path& folder, const void* owner);
+  bool IsNewWriteFailure(const FailureFacts& facts);
   void RemoveStaleTemporariesOnce(const std::filesystem::path& target);
   void Count(EntryState state, const std::u16string& reason);
   std::u16string ClosingDetail() const;
@@ -123,7 +125,9 @@ class ConversionRun {
   std::thread worker_;
   std::set<std::string> sweptFolders_;  // output folders cleared of stale temporaries this run
   // Output folders this run made or failed to make: the reason, empty when the folder is there.
-  std::map<std::string, std::u16string> madeFolders_;
+  std::map<std::string, CatalogueText> madeFolders_;
+  // The write failures this run has shown: folder, status and system error.
+  std::set<std::string> shownWriteFailures_;
   mutable std::mutex countsMutex_;
   RunCounts counts_;
   std::vector<std::u16string> reasons_;  // the different reasons files failed, for the notice

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "sheetmill/engine/messages.h"
+
 namespace sheetmill {
 
 struct FailureFacts {
@@ -17,6 +19,8 @@ struct FailureFacts {
 
 // The reason in the current message language.
 std::string FailureReason(const FailureFacts& facts);
+// The reason kept to be shown later, in whatever language is current then.
+CatalogueText FailureReasonText(const FailureFacts& facts);
 // The reason followed by the status code and its name.
 std::string FailureReasonWithStatus(const FailureFacts& facts);
 

@@ -29,8 +29,8 @@ size_t FolderScan(FileList& list, std::u16string_view folder, AddingControls* co
                   const void* owner = nullptr);
 
 // Dropped files and folders in drop order: folders are scanned, files added when they are
-// Lotus files. One box names every dropped file that was refused, each with its reason; when
-// the files were all listed already and the last path is a file, one box says so.
+// Lotus files. One box names every dropped file that was refused, each with its reason; files
+// already listed are left as they are without a word.
 size_t AddDroppedPaths(FileList& list, const std::vector<std::u16string>& paths,
                        AddingControls* controls, const void* owner = nullptr);
 

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "sheetmill/engine/messages.h"
+
 namespace sheetmill {
 
 enum class Encryption { kUnencrypted, kDecrypted, kEncrypted };
@@ -22,7 +24,7 @@ struct FileEntry {
   Encryption encryption = Encryption::kUnencrypted;
   std::u16string password;
   EntryState state = EntryState::kWaitingConversion;
-  std::u16string reason;  // why the last run failed the entry; empty otherwise
+  CatalogueText reason;  // why the last run failed the entry; empty otherwise
 };
 
 // The list view's columns.
@@ -52,7 +54,7 @@ class FileList {
   std::u16string SourcePath(size_t row) const;
 
   // The reason says why a failed entry failed; other states clear it.
-  void SetState(size_t row, EntryState state, std::u16string reason = {});
+  void SetState(size_t row, EntryState state, CatalogueText reason = {});
   void ResetStates();  // every entry back to "Waiting conversion", without a reason
 
   bool Remove(size_t row);  // false for a row outside the table

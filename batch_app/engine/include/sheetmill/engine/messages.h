@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sheetmill {
 
@@ -21,11 +23,14 @@ enum class MessageId : int {
   kCaptionNotice,
   kButtonStart,
   kButtonCancel,
+  kButtonOk,
+  kButtonSave,
   // Adding files.
   kInvalidFile = 200,
   kFolderMatchesNothing,
   kHeapAllocationError,
   kAddFolderTitle,
+  kFilesRefused,  // detail: one "path: reason" line per refused file
   // Entry texts of the list.
   kUnencrypted = 300,
   kDecrypted,
@@ -137,6 +142,21 @@ std::string LoadMessageUtf8(MessageId id, size_t max = kMessageMax);
 std::string FormatMessageUtf8(MessageId id, std::initializer_list<std::string_view> arguments);
 // True when the catalogue holds a text for the status (0 and unknown codes have none).
 bool HasStatusMessage(int status);
+
+// A catalogue text kept as its number and the words put into it rather than as finished words,
+// so that it reads in the language that is current when it is shown.
+struct CatalogueText {
+  CatalogueText() = default;
+  CatalogueText(MessageId text, std::vector<std::string> words = {})
+      : id(text), arguments(std::move(words)) {}
+
+  MessageId id = MessageId::kNone;  // kNone: no text
+  std::vector<std::string> arguments;
+  bool empty() const { return id == MessageId::kNone; }
+  bool operator==(const CatalogueText&) const = default;
+};
+// The text in the current language, its arguments put in; empty for an empty one.
+std::u16string TextOf(const CatalogueText& text);
 
 // The language the texts are looked up in: one of the three identifiers above; any other value
 // reads English. It starts as the system's language.
