@@ -259,6 +259,14 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code, boo
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
   // The cell export hands over values without the quotes the text puts around them.
   if ((context.options->flags & kFlagUnquoted) || context.cells) return;
+  // Most values hold no quote: they move up by one byte between the two.
+  if (length >= 0 && size_t(length) + 2 <= capacity && !std::memchr(bytes, '"', size_t(length))) {
+    std::memmove(bytes + 1, bytes, size_t(length));
+    bytes[0] = '"';
+    bytes[length + 1] = '"';
+    length += 2;
+    return;
+  }
   int kept = length;
   size_t quoted = 2;
   for (int i = 0; i < kept; ++i)
