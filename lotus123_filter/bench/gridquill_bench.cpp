@@ -5,6 +5,7 @@
 //   gridquill_bench --peak-memory           peak memory of a conversion of a 1 MB and a 50 MB
 //                                           workbook, each measured in a process of its own
 //   gridquill_bench --write FILE MEGABYTES  writes a workbook (for comparing other readers)
+//   gridquill_bench --convert FILE [TEXT]   converts it once; keeps the text when TEXT is given
 //   gridquill_bench --cells FILE            walks its cells once (for peak memory from outside)
 //   gridquill_bench --compare FILE ROUNDS   the text export and the cell walk alternately: CPU
 //                                           time medians and ranges
@@ -161,10 +162,10 @@ int ReportPeakMemory(const std::string& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--convert") == 0) {
-    std::string target = std::string(argv[2]) + ".txt";
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--convert") == 0) {
+    std::string target = argc == 4 ? argv[3] : std::string(argv[2]) + ".txt";
     int status = Convert(argv[2], target);
-    std::remove(target.c_str());
+    if (argc == 3) std::remove(target.c_str());
     return status;
   }
   if (argc == 3 && std::strcmp(argv[1], "--cells") == 0) return WalkCells(argv[2]);

@@ -334,12 +334,15 @@ void FormatComma(const Number& value, int decimals, NumberText& out) {
   const char* text = fixed.c_str();
   size_t sign = text[0] == '-' ? 1 : 0;
   size_t integerEnd = std::strcspn(text, ".");
-  out.clear();
-  out.append(text, sign);
+  char grouped[2 * kNumberTextSize];  // the digits with a comma before every third
+  size_t length = 0;
+  if (sign) grouped[length++] = '-';
   for (size_t i = sign; i < integerEnd; ++i) {
-    if (i > sign && (integerEnd - i) % 3 == 0) out.append(',');
-    out.append(text[i]);
+    if (i > sign && (integerEnd - i) % 3 == 0) grouped[length++] = ',';
+    grouped[length++] = text[i];
   }
+  out.clear();
+  out.append(grouped, length);
   out.append(text + integerEnd);
 }
 

@@ -39,22 +39,22 @@ bool FillWindow(FilterContext& context, uint64_t segmentLeft) {
   return context.windowLength > 0;
 }
 
-}  // namespace
-
-void RewindStream(FilterContext& context) {
-  StreamEntry& entry = context.entries[0];
-  entry.cursor = entry.first;
-  context.readPosition = entry.first->offset;
-  context.windowLength = 0;
-  context.depth = 0;
-  context.eofRead = false;
+// Most reads lie wholly inside the window and the current segment: one copy, no walk.
+bool ReadFromWindow(FilterContext& context, uint8_t* bytes, size_t wanted) {
+  const StreamEntry& entry = context.entries[0];
+  if (!entry.cursor || !WindowHolds(context)) return false;
+  uint64_t end = std::min<uint64_t>(SegmentEnd(*entry.cursor),
+                                    uint64_t(context.windowStart) + context.windowLength);
+  if (context.readPosition + uint64_t(wanted) > end) return false;
+  std::memcpy(bytes, context.window + (context.readPosition - context.windowStart), wanted);
+  context.readPosition += uint32_t(wanted);
+  return true;
 }
 
-// The stream is read through a fixed window: memory stays the same whatever the file's size.
-size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count) {
+// A read that crosses the window's or a segment's end: window by window, segment by segment.
+size_t ReadAcrossSegments(FilterContext& context, uint8_t* bytes, size_t wanted) {
   StreamEntry& entry = context.entries[0];
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  size_t wanted = size * count, delivered = 0;
+  size_t delivered = 0;
   ResetLoopGuard(context);
   while (delivered < wanted) {
     if (LoopGuardTrips(context)) return 0;
@@ -76,6 +76,25 @@ size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t
   return delivered;
 }
 
+}  // namespace
+
+void RewindStream(FilterContext& context) {
+  StreamEntry& entry = context.entries[0];
+  entry.cursor = entry.first;
+  context.readPosition = entry.first->offset;
+  context.windowLength = 0;
+  context.depth = 0;
+  context.eofRead = false;
+}
+
+// The stream is read through a fixed window: memory stays the same whatever the file's size.
+size_t ReadStreamBytes(FilterContext& context, void* buffer, size_t size, size_t count) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t wanted = size * count;
+  if (ReadFromWindow(context, bytes, wanted)) return wanted;
+  return ReadAcrossSegments(context, bytes, wanted);
+}
+
 // Records that are never written with a body: one that has a body is a misread stream.
 bool HasNoBody(uint16_t type) {
   return type == kEof || type == kNestIn || type == kNestOut;
@@ -90,7 +109,7 @@ int ShortReadStatus(const FilterContext& context, size_t got) {
 
 int ReadRecord(FilterContext& context) {
   uint8_t header[4];
-  size_t got = ReadStreamBytes(context, header, 1, 4);
+  size_t got = ReadFromWindow(context, header, 4) ? 4 : ReadStreamBytes(context, header, 1, 4);
   if (got != 4) return ShortReadStatus(context, got);
   context.recordType = lotus::U16At(header);
   uint16_t length = lotus::U16At(header + 2);

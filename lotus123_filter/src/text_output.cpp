@@ -73,12 +73,21 @@ ConverterSettings SettingsFor(FilterContext& context) {
   return settings;
 }
 
+bool PassesAsAscii(FilterContext& context, const uint8_t* bytes, int length, int code,
+                   bool plain = false);
+
+// Printable ASCII, which every character group but the double-byte ones leaves as it is.
+bool IsPlainText(uint8_t byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
 // The state of one LMBCS decoding: the piece collected so far and its group byte.
 struct Decoder {
   FilterContext& context;
   int collected = 0;
   uint8_t group = 0;
   int status = kStatusOk;
+  bool plain = true;  // the piece holds printable ASCII only, so no scan need prove it
 
   // Quoted text loses the line feeds of its source; an in-cell line break keeps its own.
   void append(uint8_t byte) {
@@ -86,7 +95,19 @@ struct Decoder {
     keep(byte);
   }
   void keep(uint8_t byte) {
+    plain = plain && IsPlainText(byte);
     if (size_t(collected) < kTextBufferSize) context.piece[collected++] = byte;
+  }
+  // Keeps the plain bytes that open `text` in one copy; returns how many there were.
+  int keepPlainRun(const uint8_t* text, int length) {
+    int run = 1;
+    while (run < length && IsPlainText(text[run]))
+      ++run;
+    size_t room = kTextBufferSize - std::min(size_t(collected), kTextBufferSize);
+    size_t kept = std::min(size_t(run), room);
+    std::memcpy(context.piece + collected, text, kept);
+    collected += int(kept);
+    return run;
   }
   // The cell export's stored text keeps every line break its displayed text loses.
   bool storingApart() const { return context.cells && context.cells->storingApart(); }
@@ -108,8 +129,9 @@ struct Decoder {
   int pieceCode() const { return group >= 0x01 && group <= 0x0F ? kLatin1 : kLocaleCharset; }
   bool flush() {
     if (collected == 0) return true;
-    status = WritePiece(context, context.piece, collected, pieceCode());
+    status = WritePiece(context, context.piece, collected, pieceCode(), plain);
     collected = 0;
+    plain = true;
     return status == kStatusOk;
   }
   // A change of character group ends the piece before it.
@@ -172,8 +194,8 @@ int EmitText(FilterContext& context) {
   ResetLoopGuard(context);
   for (int at = 0; at < length;) {
     if (LoopGuardTrips(context)) return kStatusMaxLoopCount;
-    if (text[at] >= 0x20 && text[at] < 0x7F && decoder.group == 0) {  // plain text, the most
-      decoder.append(text[at++]);
+    if (IsPlainText(text[at]) && decoder.group == 0) {  // plain text, the most
+      at += decoder.keepPlainRun(text + at, length - at);
       continue;
     }
     int taken = DecodeCharacter(decoder, text, length, at);
@@ -185,8 +207,32 @@ int EmitText(FilterContext& context) {
   return decoder.status;
 }
 
+namespace {
+
+bool IsPlainRun(const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (!IsPlainText(bytes[i])) return false;
+  }
+  return true;
+}
+
+// Printable ASCII decodes to itself in one piece: it goes straight to the piece buffer.
+int WritePlainText(FilterContext& context, const uint8_t* bytes, size_t length, PieceKind kind) {
+  Log(context, "Get LMBCS Information\n");
+  std::memmove(context.piece, bytes, length);  // the caller may have built it there
+  context.pieceKind = kind;
+  int status = WritePiece(context, context.piece, int(length), kLocaleCharset, true);
+  context.pieceKind = kPieceText;
+  return status;
+}
+
+}  // namespace
+
 int WriteText(FilterContext& context, const void* bytes, size_t length, PieceKind kind) {
   length = std::min(length, kTextBufferSize);
+  if (length > 0 && IsPlainRun(static_cast<const uint8_t*>(bytes), length)) {
+    return WritePlainText(context, static_cast<const uint8_t*>(bytes), length, kind);
+  }
   if (length > 0) std::memcpy(context.text, bytes, length);
   context.textLength = int(length);
   context.pieceKind = kind;
@@ -195,12 +241,17 @@ int WriteText(FilterContext& context, const void* bytes, size_t length, PieceKin
   return status;
 }
 
-int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code, bool plain) {
   if (context.pieceKind == kPieceText) QuoteText(context, bytes, length, kTextBufferSize);
   context.pieceKind = kPieceText;
-  int status = ConvertText(context, bytes, length, code);
-  if (status != kStatusOk) return status;
-  status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
+  int status = kStatusOk;
+  if (PassesAsAscii(context, bytes, length, code, plain)) {  // written as it is, no copy
+    status = WriteOutput(context, bytes, 1, size_t(length));
+  } else {
+    status = ConvertText(context, bytes, length, code);
+    if (status != kStatusOk) return status;
+    status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
+  }
   context.state |= kSomethingWritten;
   return status;
 }
@@ -208,6 +259,14 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code) {
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
   // The cell export hands over values without the quotes the text puts around them.
   if ((context.options->flags & kFlagUnquoted) || context.cells) return;
+  // Most values hold no quote: they move up by one byte between the two.
+  if (length >= 0 && size_t(length) + 2 <= capacity && !std::memchr(bytes, '"', size_t(length))) {
+    std::memmove(bytes + 1, bytes, size_t(length));
+    bytes[0] = '"';
+    bytes[length + 1] = '"';
+    length += 2;
+    return;
+  }
   int kept = length;
   size_t quoted = 2;
   for (int i = 0; i < kept; ++i)
@@ -266,14 +325,20 @@ bool TargetKeepsAscii(FilterContext& context, bool latin1) {
   return kept == 1;
 }
 
+// After the first conversion (which may open the output with a byte-order mark), ASCII a
+// target keeps as it is needs no converter: most pieces are numbers and separators.
+// `plain`: the caller knows the bytes to be printable ASCII.
+bool PassesAsAscii(FilterContext& context, const uint8_t* bytes, int length, int code, bool plain) {
+  return (context.state & kConverterUsed) && length >= 0 &&
+         (plain || lotus::IsPlainAscii(bytes, size_t(length))) &&
+         TargetKeepsAscii(context, code == kLatin1);
+}
+
 }  // namespace
 
 int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
   bool latin1 = code == kLatin1;
-  // After the first conversion (which may open the output with a byte-order mark), ASCII a
-  // target keeps as it is needs no converter: most pieces are numbers and separators.
-  if ((context.state & kConverterUsed) && length >= 0 &&
-      lotus::IsPlainAscii(bytes, size_t(length)) && TargetKeepsAscii(context, latin1)) {
+  if (PassesAsAscii(context, bytes, length, code)) {
     std::memcpy(context.conversion, bytes, size_t(length));
     context.convertedLength = length;
     return kStatusOk;
@@ -329,6 +394,11 @@ int WriteSeparators(FilterContext& context, int count) {
   if (!lotus::SeparatorOf(*context.options, separator)) return kStatusOtherError;
   size_t length = std::min(size_t(count), kTextBufferSize);
   std::memset(context.text, separator, length);
+  if (IsPlainText(separator) &&
+      PassesAsAscii(context, context.text, int(length), kLocaleCharset, true)) {
+    context.state |= kSomethingWritten;  // as the decoded piece would have been
+    return WriteOutput(context, context.text, 1, length);
+  }
   context.textLength = int(length);
   context.pieceKind = kPieceSeparators;
   int status = EmitText(context);

@@ -23,8 +23,9 @@ int EmitText(FilterContext& context);
 // Copies the bytes into the text buffer and writes them with the given piece kind.
 int WriteText(FilterContext& context, const void* bytes, size_t length,
               PieceKind kind = kPieceText);
-// Writes one decoded piece (quoted when the piece kind is text).
-int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code);
+// Writes one decoded piece (quoted when the piece kind is text); `plain`: the caller knows it
+// to hold printable ASCII only.
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code, bool plain = false);
 // Surrounds the piece with double quotes and escapes inner quotes; the piece is rewritten in
 // place within capacity bytes. (The decoder has already dropped the line feeds of quoted text.)
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity);

@@ -4,6 +4,7 @@
 
 #include "filter_runner.h"
 #include "format_records.h"
+#include "sheetmill/commbase_testing.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
@@ -159,6 +160,37 @@ TEST(CellFormatRows, RowsWithTheSameRunsShowAsTheirOwnRecordsSay) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.text, Lines({"", "", "0.5", "0.50,0.50,50%", "0.50,0.50,50%", "0.50,0.50,50%",
                                 "0.5,0.5,0.5", "0.50,0.50,50%", "0.5,0.5,0.5"}));
+}
+
+// What a text export allocates for a sheet whose rows each carry the same five runs (and a
+// row that breaks the series halfway, so that the sharing resumes after it).
+size_t AllocationsForRowsFormattedAlike(uint16_t rows) {
+  Wk4Stream stream;
+  stream.bof(0);
+  const std::vector<Run> alike = {{Format(kGeneral, 0)},
+                                  {Format(kFixed, 2), 0, 0, 0, 4},
+                                  {Format(kCurrency, 2), kParentheses, 0, 0, 5},
+                                  {Format(kPercent, 1), 0, 0, 0, 5},
+                                  {Format(kComma, 0), 0, 0, 0, 5}};
+  for (uint16_t row = 0; row < rows; ++row) {
+    RowFormats(stream, 0, row, row == rows / 2 ? std::vector<Run>{{Format(kFixed, 0)}} : alike);
+    stream.number(CellAddress{row, 0, 3}, row * 0.25);
+  }
+  stream.eof().eof();
+  FilterRunner runner;
+  fixtures::Bytes file = Wk4File(stream.bytes());
+  CommbaseFailAllocation(0);
+  EXPECT_EQ(runner.text(file).status, 0);
+  return CommbaseAllocationCount();
+}
+
+// Rows whose records give the same runs share their storage: ten times the rows take not one
+// allocation more.
+TEST(CellFormatRows, RowsFormattedAlikeShareTheirStorage) {
+  size_t few = AllocationsForRowsFormattedAlike(100);
+  EXPECT_GT(few, 0u);
+  EXPECT_EQ(AllocationsForRowsFormattedAlike(1000), few);
+  EXPECT_EQ(AllocationsForRowsFormattedAlike(8000), few);
 }
 
 }  // namespace
