@@ -27,8 +27,9 @@ using namespace sheetmill::cli;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kDescription =
-    "Sheetmill turns Lotus 1-2-3 spreadsheets (.WK4 worksheets and the .123 workbooks of "
-    "1-2-3 97 and later; WK3 worksheets too) into plain text files: one line per row, cells "
+    "Sheetmill turns Lotus 1-2-3 spreadsheets (WKS and WK1 worksheets of Releases 1A and 2, "
+    "Symphony files, WK3 and WK4 worksheets, and the .123 workbooks of 1-2-3 97 and later) "
+    "into plain text files: one line per row, cells "
     "separated by commas, one heading per sheet; or into data files for other programs: CSV "
     "or TSV (one file per sheet), JSON or JSON lines (every cell's stored value, displayed "
     "text and format).\n\n"

@@ -144,9 +144,12 @@ inline constexpr std::array kTexts = {
          u"Sheetmill は Lotus 1-2-3 のワークシートからデータを取り出します。",
          u"Sheetmill 可从 Lotus 1-2-3 电子表格中提取数据。"},
     Text{M::kAbout2,
-         u"It reads WK3 and WK4 worksheets and the .123 workbooks of 1-2-3 97 and later.",
-         u"WK3・WK4 形式のワークシートと、1-2-3 97 以降の .123 形式のブックを読み込めます。",
-         u"它可读取 WK3、WK4 工作表以及 1-2-3 97 及更高版本的 .123 工作簿。"},
+         u"It reads the WKS and WK1 worksheets of 1-2-3 Releases 1A and 2, Symphony files, WK3 "
+         u"and WK4 worksheets and the .123 workbooks of 1-2-3 97 and later.",
+         u"1-2-3 Release 1A・2 の WKS・WK1 形式、Symphony のファイル、WK3・WK4 形式のワークシート、"
+         u"1-2-3 97 以降の .123 形式のブックを読み込めます。",
+         u"它可读取 1-2-3 Release 1A 和 2 的 WKS、WK1 工作表、Symphony 文件、WK3、WK4 工作表以及 "
+         u"1-2-3 97 及更高版本的 .123 工作簿。"},
     Text{M::kAbout3,
          u"Numbers, dates, times and currencies come out as the sheet displayed them, one line "
          u"per row and one heading per sheet.",
