@@ -140,16 +140,24 @@ class Planner {
       if (relative != ".") found.planned.subfolder = relative;
     }
     if (ToStandardOutput(settings_)) return found;
-    if (settings_.timeSuffix) {
-      std::time_t now = std::time(nullptr);
-      std::tm local{};
-      localtime_r(&now, &local);
-      found.planned.outputName = TimeSuffixedName(source, local);
-    }
+    if (settings_.timeSuffix || settings_.keepExtension) found.planned.outputName = NameOf(source);
     found.planned.target = TargetOf(found.planned);
     std::error_code error;
     found.targetExists = fs::exists(found.planned.target, error);
     return found;
+  }
+
+  // The target's name when the options ask for more than the source's stem: its extension kept
+  // (Book.wk4.txt, so that Book.wk1 and Book.wk4 of one folder do not meet) and the time.
+  std::string NameOf(const fs::path& source) const {
+    std::string name = settings_.keepExtension ? source.filename().string() : source.stem().string();
+    if (settings_.timeSuffix) {
+      std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      name += TimeSuffix(local);
+    }
+    return name + ".txt";
   }
 
   void Fail(const fs::path& source, std::string_view reason, int status = 0) {

@@ -30,6 +30,7 @@ struct ConvertSettings {
   std::string byteOrder = "big";
   std::string language = "English";
   bool timeSuffix = false;
+  bool keepExtension = false;    // Book.wk4 gives Book.wk4.txt, apart from Book.wk1's
   int page = 0;  // 0: the whole document
   std::string separator;
   bool noHeadings = false;

@@ -68,6 +68,9 @@ void AddFormattingOptions(CLI::App& convert, ConvertSettings& s) {
   if (s.outputFolder != "-") {
     convert.add_flag("-t,--time-suffix", s.timeSuffix,
                      "Add the time to each target name: Book_20130105_093000.txt");
+    convert.add_flag("-x,--keep-extension", s.keepExtension,
+                     "Keep the source's extension in each target name: Book.wk4.txt, so that "
+                     "Book.wk1 and Book.wk4 of one folder both convert");
   }
   convert.add_option("-p,--page", s.page, "Convert only this sheet (1 is the first)")
       ->check(CLI::PositiveNumber);

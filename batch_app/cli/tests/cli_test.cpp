@@ -121,6 +121,10 @@ TEST_F(CommandLine, TwoSourcesNeverShareATargetNorReplaceThemselves) {
   EXPECT_NE(
       outcome.out.find("failed: b/Book.123: another file of this run also writes out/Book.txt"),
       std::string::npos);
+  Outcome apart = Run({"convert", "-o", "apart", "--keep-extension", "a/Book.wk4", "b/Book.123"});
+  EXPECT_EQ(apart.exitStatus, 0) << apart.out;
+  EXPECT_TRUE(fs::exists(folder_ / "apart/Book.wk4.txt"));
+  EXPECT_TRUE(fs::exists(folder_ / "apart/Book.123.txt"));
   Outcome itself = Run({"convert", "--overwrite", "c/Sheet.txt"});
   EXPECT_EQ(itself.exitStatus, 1);
   EXPECT_NE(itself.out.find("would replace the source"), std::string::npos);
