@@ -18,14 +18,22 @@ constexpr const char* kSheetName = "A";
 // A character of LICS takes at most two bytes of UTF-8, a line break two.
 constexpr size_t kUtf8Size = 2 * kMaxRecordData + 16;
 
-// LICS text as UTF-8, line breaks as CR LF, as the text export shows them inside its quotes.
-size_t LicsToUtf8(const uint8_t* text, size_t length, char* out) {
+enum class LineBreaks { kKept, kAsSpaces };
+
+// LICS text as UTF-8. A line break inside the cell is CR LF, as the text export shows it inside
+// its quotes, or a space, as unquoted text shows it to keep each row on one line.
+size_t LicsToUtf8(const uint8_t* text, size_t length, char* out,
+                  LineBreaks lineBreaks = LineBreaks::kKept) {
   size_t n = 0;
   for (size_t i = 0; i < length; ++i) {
     uint8_t byte = text[i];
     if (byte == '\r' || byte == '\n') {
       if (byte == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
-      out[n++] = '\r', out[n++] = '\n';
+      if (lineBreaks == LineBreaks::kKept) {
+        out[n++] = '\r', out[n++] = '\n';
+      } else {
+        out[n++] = ' ';
+      }
       continue;
     }
     if (byte < 0x20 && byte != '\t') continue;
@@ -101,7 +109,9 @@ class CellDeliverer : public CellVisitor {
     if (view.shown.hidden) {
       shown_[0] = '\0';
     } else if (view.text) {
-      event.shownLength = LicsToUtf8(view.text, view.textLength, shown_);
+      bool unquoted = context_.hasFlag(sheetmill::kFlagUnquoted);
+      event.shownLength = LicsToUtf8(view.text, view.textLength, shown_,
+                                     unquoted ? LineBreaks::kAsSpaces : LineBreaks::kKept);
     } else if (const char* mark = ShownMark(view.kind)) {
       event.shownLength =
           LicsToUtf8(reinterpret_cast<const uint8_t*>(mark), std::strlen(mark), shown_);

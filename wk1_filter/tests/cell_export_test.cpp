@@ -7,7 +7,9 @@
 #include "filter_runner.h"
 #include "sheetmill/cells.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/cell_events.h"
 #include "sheetmill_fixtures/filter_runner.h"
+#include "sheetmill_fixtures/real_files.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace tallyleaf_test {
@@ -111,6 +113,29 @@ TEST(CellExport, PagesStopsAndDamage) {
   EXPECT_EQ(damaged.status, sheetmill::kStatusInvalidLotusFile);
   EXPECT_TRUE(damaged.seen.empty());
   EXPECT_EQ(Cells(Wk1Stream().bof().password().eof().bytes()).status, sheetmill::kStatusEncrypted);
+}
+
+// Every displayed text of the walk is what the unquoted text export writes, piece by piece;
+// DEL separates the cells, as no cell of the real files holds it.
+TEST(CellExport, AgreesWithTheTextExportOnEveryRealFile) {
+  constexpr char kSeparator = 0x7F;
+  CallSettings settings;
+  settings.flags = sheetmill::kFlagUnquoted | sheetmill::kFlagCustomSeparator |
+                   sheetmill::kFlagNoHeadings;
+  settings.separator = kSeparator;
+  settings.encoding = "UTF-8";
+  std::vector<std::filesystem::path> files = fixtures::RealLotusFiles({"wks", "wk1"});
+  ASSERT_FALSE(files.empty());
+  FilterRunner runner;
+  for (const std::filesystem::path& file : files) {
+    TextResult text = runner.textFile(file, settings);
+    fixtures::CollectedCells cells = fixtures::CollectCells(
+        GetCells, file, MakeOptions(settings), 0, MakeLocale(settings));
+    EXPECT_EQ(cells.status, text.status) << file;
+    EXPECT_EQ(fixtures::PiecesOfEvents(cells.events, kSeparator),
+              fixtures::PiecesOfText(text.text, kSeparator))
+        << file;
+  }
 }
 
 }  // namespace

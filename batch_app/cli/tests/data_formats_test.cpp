@@ -20,7 +20,7 @@ using namespace command_line_test;
 
 // The formats of the real files the cell walk reads.
 std::vector<fs::path> RealCellFiles() {
-  return fixtures::RealLotusFiles({"wk3", "wk4", "123"});
+  return fixtures::RealLotusFiles({"wks", "wk1", "wk3", "wk4", "123"});
 }
 
 class DataFormats : public CommandLine {
