@@ -10,7 +10,7 @@ import os
 import pathlib
 import uuid
 
-from . import extraction
+from . import cell_formats, extraction
 from .cell_export import cells
 from .status import NO_TEXT_FOUND, OUTPUT_BUDGET_REACHED, SheetmillError, status_name
 
@@ -51,31 +51,63 @@ class _Job:
 
 def convert(paths_or_folders, output, *, format="text", client=None, overwrite=False,
             **options):
-    """Converts files, and the files of folders, into text files in the output folder.
+    """Converts files, and the files of folders, into the output folder, as sheetmill-cli
+    convert -f <format> does.
 
-    Each text file is written under a temporary name in the output folder and takes its own
-    name only when complete, so a stopped or retried conversion never leaves a partial file.
-    A folder's files that are not Lotus files are passed over; a named file always gets a line
-    in the summary. An existing target is skipped unless overwrite=True. The options are those
-    of sheetmill.text (page, encoding, language, separator, headings, compact, quoted) and
-    budget (bytes at most per file). Runs on Dask's local scheduler in this process, or on the
-    distributed.Client given.
+    format "text" writes the text export (Book.txt); its options are those of sheetmill.text
+    (page, encoding, language, separator, headings, compact, quoted) and budget (bytes at most
+    per file). "csv" and "tsv" write one file per sheet with cells (Book.csv for one sheet,
+    Book.<sheet name>.csv otherwise), with values="shown" (the displayed texts) or "stored",
+    and lf=True for LF line ends instead of CRLF; "json" writes one document per file and
+    "jsonl" one line per cell. These take page and language too.
+
+    Every file is written under a temporary name in the output folder and takes its own name
+    only when complete, and the sheet files of a book only when all of them are, so a failed,
+    stopped or retried conversion never leaves a partial file. A folder's files that are not
+    Lotus files are passed over; a named file always gets a line in the summary. An existing
+    target is skipped unless overwrite=True. Runs on Dask's local scheduler in this process, or
+    on the distributed.Client given.
     """
-    if format != "text":
-        raise ValueError(f"format must be 'text', not {format!r}")
-    page = options.pop("page", None)
-    extraction.text_options(**options)  # refuses bad options before any work starts
+    settings = _settings(format, options)
     os.makedirs(output, exist_ok=True)
     summary = Summary()
-    jobs = _plan(_listed(paths_or_folders, summary), pathlib.Path(output), overwrite)
+    extension = ".txt" if format == "text" else "." + format
+    jobs = _plan(_listed(paths_or_folders, summary), pathlib.Path(output), overwrite, extension)
     run = uuid.uuid4().hex[:12]
     try:
-        outcomes = _run(jobs, client, _convert_batch, run, page, options)
+        outcomes = _run(jobs, client, _convert_batch, run, settings)
     finally:
         _remove_temporaries(output, run)
     for kind, source, detail in outcomes:
         getattr(summary, kind).append((source, detail))
     return summary
+
+
+@dataclasses.dataclass(frozen=True)
+class _Settings:
+    format: str
+    page: object
+    options: dict  # the text export's options, or the cell writer's
+
+
+def _settings(format, options):
+    """The conversion's settings; bad ones are refused before any work starts."""
+    page = options.pop("page", None)
+    if page is not None and page < 1:
+        raise ValueError(f"sheets are counted from 1, not {page}")
+    if format == "text":
+        extraction.text_options(**options)
+        return _Settings(format, page, options)
+    if format not in cell_formats.CELL_FORMATS:
+        raise ValueError(f"format must be 'text' or one of {', '.join(cell_formats.CELL_FORMATS)}"
+                         f", not {format!r}")
+    allowed = {"language"} | ({"values", "lf"} if format in ("csv", "tsv") else set())
+    unknown = sorted(set(options) - allowed)
+    if unknown:
+        raise TypeError(f"format {format!r} takes no option {', '.join(unknown)}")
+    if options.get("values", "shown") not in ("shown", "stored"):
+        raise ValueError(f"values must be 'shown' or 'stored', not {options['values']!r}")
+    return _Settings(format, page, options)
 
 
 def _listed(paths_or_folders, summary):
@@ -98,11 +130,11 @@ def _folder_files(folder):
     return sorted(entry for entry in folder.iterdir() if entry.is_file())
 
 
-def _plan(listed, output, overwrite):
+def _plan(listed, output, overwrite, extension):
     """One job per target; the files of a job are told apart on the worker, which reads them."""
     by_target = {}
     for path, named in listed:
-        target = output / (path.stem + ".txt")
+        target = output / (path.stem + extension)
         key = os.path.normcase(os.path.abspath(target))
         by_target.setdefault(key, (target, []))[1].append((str(path), named))
     return [_Job(tuple(sources), str(target), overwrite, target.exists())
@@ -128,14 +160,14 @@ def _run(items, client, work, run, *arguments):
     return client.compute(done, sync=True)
 
 
-def _convert_batch(jobs, run, page, options):
+def _convert_batch(jobs, run, settings):
     outcomes = []
     for job in jobs:
-        outcomes.extend(_convert_job(job, run, page, options))
+        outcomes.extend(_convert_job(job, run, settings))
     return outcomes
 
 
-def _convert_job(job, run, page, options):
+def _convert_job(job, run, settings):
     """(summary list, source, detail) for each file of the job; a folder's files that are not
     Lotus files get none."""
     taken_by = None
@@ -147,7 +179,7 @@ def _convert_job(job, run, page, options):
             yield ("failed", source, f"{taken_by} is converted into {job.target} already")
         elif refusal is None:
             taken_by = source
-            yield _convert_one(source, job, run, page, options)
+            yield _convert_one(source, job, run, settings)
 
 
 def _refusal(source, named):
@@ -165,12 +197,14 @@ def _refusal(source, named):
     return None
 
 
-def _convert_one(source, job, run, page, options):
+def _convert_one(source, job, run, settings):
     if job.existed and not job.replace:
         return ("skipped", source, f"{job.target} exists")
     if _same_file(source, job.target):
         return ("failed", source, "the target would replace the source")
-    return _write_and_publish(source, job, run, page, options)
+    if settings.format == "text":
+        return _write_and_publish(source, job, run, settings.page, settings.options)
+    return _write_cells_and_publish(source, job, run, settings)
 
 
 def _same_file(a, b):
@@ -198,6 +232,68 @@ def _write_and_publish(source, job, run, page, options):
         return ("cut" if cut else kind, source, detail)
     finally:
         _remove_quietly(temporary)
+
+
+def _write_cells_and_publish(source, job, run, settings):
+    """Writes the cell format's files under temporary names, then publishes all of them."""
+    target = pathlib.Path(job.target)
+    temporaries = []
+
+    def temporary_for(final):
+        number = next(_temporary_numbers)
+        temporaries.append(final.with_name(f".{final.name}.{run}-{os.getpid()}-{number}.part"))
+        return temporaries[-1]
+
+    try:
+        written = _write_cells(source, target, temporary_for, settings)
+        filled = [(temporary, final) for temporary, final in written if not _is_empty(temporary)]
+        if not filled:
+            return ("empty", source, status_name(NO_TEXT_FOUND))
+        return _publish_all(filled, source, target, job.replace)
+    except SheetmillError as error:
+        return ("failed", source, error.status_name)
+    except OSError as error:
+        return ("failed", source, f"{target} could not be written: {error.strerror}")
+    finally:
+        for temporary in temporaries:
+            _remove_quietly(temporary)
+
+
+def _write_cells(source, target, temporary_for, settings):
+    options, page, kind = settings.options, settings.page, settings.format
+    language = options.get("language", "English")
+    if kind in ("csv", "tsv"):
+        return cell_formats.write_csv_book(
+            source, target, temporary_for, separator="\t" if kind == "tsv" else ",",
+            line_end="\n" if options.get("lf") else "\r\n",
+            values=options.get("values", "shown"), page=page, language=language)
+    if kind == "jsonl":
+        return cell_formats.write_json_lines(source, target, temporary_for, page=page,
+                                             language=language)
+    return cell_formats.write_json_document(source, target, temporary_for,
+                                            extraction.detect(source).name, page=page,
+                                            language=language)
+
+
+def _publish_all(written, source, target, replace):
+    """Publishes every file of a book, or none when one of their names is taken and may not be
+    replaced; a book whose publication fails half-way takes back what it published."""
+    if not replace:
+        for temporary, final in written:
+            # A task run again after its worker was lost finds the files its first run published.
+            if os.path.lexists(final) and not _same_content(temporary, final):
+                return ("skipped", source, f"{final} exists")
+    published = []
+    for temporary, final in written:
+        kind, _, detail = _publish(temporary, final, source, replace)
+        if kind != "converted":
+            if not replace:
+                for done in published:
+                    _remove_quietly(done)
+            return (kind, source, detail)
+        published.append(final)
+    shown = target if len(written) == 1 else target.with_name(f"{target.stem}.*{target.suffix}")
+    return ("converted", source, str(shown))
 
 
 def _unfit_to_publish(status, write_error, temporary, source, target):

@@ -165,7 +165,7 @@ def test_a_failed_write_is_never_lost(failing_write, tmp_path):
     with writes_failing_from(failing_write):
         outcomes = list(sheetmill.dask._convert_job(
             sheetmill.dask._Job(((str(source), True),), str(tmp_path / "out.txt"), False, False),
-            "run", None, {}))
+            "run", sheetmill.dask._Settings("text", None, {})))
     assert outcomes[0][0] == "failed" and "No space left" in outcomes[0][2]
     assert list(tmp_path.iterdir()) == []
 
