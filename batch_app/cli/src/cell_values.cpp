@@ -1,5 +1,6 @@
 #include "cell_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -21,18 +22,17 @@ std::chrono::year_month_day DateOfSerialDay(long day) {
   return year_month_day{origin + days{day}};
 }
 
-std::string DateText(const std::chrono::year_month_day& date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
-                unsigned(date.day()));
-  return text;
+// "2024-03-05": the date written at `out`; returns the end.
+char* WriteDate(const std::chrono::year_month_day& date, char* out) {
+  int length = std::snprintf(out, 16, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                             unsigned(date.day()));
+  return out + length;
 }
 
-std::string TimeText(long seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
-  return text;
+char* WriteTime(long seconds, char* out) {
+  int length = std::snprintf(out, 32, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                             seconds % 60);
+  return out + length;
 }
 
 }  // namespace
@@ -83,36 +83,63 @@ std::string_view CellEventName(int event) {
 }
 
 std::string ShortestNumber(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char text[32];
-  auto written = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, written.ptr);
+  char text[kShortestNumberSize];
+  return std::string(text, WriteShortestNumber(value, text));
 }
 
-std::optional<std::string> IsoDateTime(double serial, bool timeFormat) {
-  if (!std::isfinite(serial) || serial < 0 || serial >= kLastSerialDay + 1) return std::nullopt;
+size_t WriteIsoDateTime(double serial, bool timeFormat, char* out) {
+  if (!std::isfinite(serial) || serial < 0 || serial >= kLastSerialDay + 1) return 0;
   long day = long(std::floor(serial));
   long seconds = std::lround((serial - double(day)) * kSecondsPerDay);
   if (seconds == kSecondsPerDay) {
     ++day;
     seconds = 0;
   }
-  if (day == 0 && timeFormat) return TimeText(seconds);
-  if (day < 1 || day == kMissingLeapDay || day > long(kLastSerialDay)) return std::nullopt;
-  std::string date = DateText(DateOfSerialDay(day));
-  if (seconds == 0 && !timeFormat) return date;
-  return date + "T" + TimeText(seconds);
+  if (day == 0 && timeFormat) return size_t(WriteTime(seconds, out) - out);
+  if (day < 1 || day == kMissingLeapDay || day > long(kLastSerialDay)) return 0;
+  char* end = WriteDate(DateOfSerialDay(day), out);
+  if (seconds == 0 && !timeFormat) return size_t(end - out);
+  *end++ = 'T';
+  return size_t(WriteTime(seconds, end) - out);
+}
+
+std::optional<std::string> IsoDateTime(double serial, bool timeFormat) {
+  char text[kIsoDateTimeSize];
+  size_t length = WriteIsoDateTime(serial, timeFormat, text);
+  if (length == 0) return std::nullopt;
+  return std::string(text, length);
+}
+
+size_t WriteShortestNumber(double value, char* out) {
+  if (std::isnan(value)) return size_t(std::copy_n("NaN", 3, out) - out);
+  if (std::isinf(value)) {
+    return value > 0 ? size_t(std::copy_n("inf", 3, out) - out)
+                     : size_t(std::copy_n("-inf", 4, out) - out);
+  }
+  return size_t(std::to_chars(out, out + kShortestNumberSize, value).ptr - out);
+}
+
+void AppendStoredText(const CellEvent& event, std::string& out) {
+  if (event.text) {
+    out.append(event.text, event.textLength);
+    return;
+  }
+  if (event.kind == kCellError || event.kind == kCellNotAvailable) {
+    if (event.shown) out.append(event.shown, event.shownLength);
+    return;
+  }
+  char text[kIsoDateTimeSize > kShortestNumberSize ? kIsoDateTimeSize : kShortestNumberSize];
+  size_t length = 0;
+  if (event.formatKind == kFormatDate || event.formatKind == kFormatTime)
+    length = WriteIsoDateTime(event.number, event.formatKind == kFormatTime, text);
+  if (length == 0) length = WriteShortestNumber(event.number, text);
+  out.append(text, length);
 }
 
 std::string StoredText(const CellEvent& event) {
-  if (event.text) return std::string(event.text, event.textLength);
-  if (event.kind == kCellError || event.kind == kCellNotAvailable)
-    return std::string(event.shown ? event.shown : "", event.shown ? event.shownLength : 0);
-  if (event.formatKind == kFormatDate || event.formatKind == kFormatTime) {
-    if (auto iso = IsoDateTime(event.number, event.formatKind == kFormatTime)) return *iso;
-  }
-  return ShortestNumber(event.number);
+  std::string text;
+  AppendStoredText(event, text);
+  return text;
 }
 
 }  // namespace sheetmill::cli
