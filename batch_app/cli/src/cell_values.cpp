@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace sheetmill::cli {
@@ -33,6 +34,73 @@ char* WriteTime(long seconds, char* out) {
   int length = std::snprintf(out, 32, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
                              seconds % 60);
   return out + length;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr int kMostDecimals = 8;
+constexpr double kExactWholes = 0x1p52;  // below it a double's neighbours lie at most 0.5 apart
+
+size_t DigitCount(uint64_t whole) {
+  size_t count = 1;
+  for (; whole >= 10; whole /= 10)
+    ++count;
+  return count;
+}
+
+size_t SignificantDigits(uint64_t whole) {
+  while (whole != 0 && whole % 10 == 0)
+    whole /= 10;
+  return DigitCount(whole);
+}
+
+// Whether a decimal with one decimal fewer than `whole` / 10^decimals reads back as `magnitude`:
+// only the two such decimals around it can.
+bool ShorterReadsBack(double whole, int decimals, double magnitude) {
+  if (decimals == 0) return false;
+  double fewer = std::floor(whole / 10);
+  return fewer / kPowersOfTen[decimals - 1] == magnitude ||
+         (fewer + 1) / kPowersOfTen[decimals - 1] == magnitude;
+}
+
+// "1234.5" written at `out`: `whole` with a decimal point `decimals` digits from its end.
+size_t WriteFixed(bool negative, uint64_t whole, int decimals, char* out) {
+  char digits[24];
+  size_t count = size_t(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+  char* at = out;
+  if (negative) *at++ = '-';
+  if (count <= size_t(decimals)) {
+    at = std::fill_n(std::copy_n("0.", 2, at), size_t(decimals) - count, '0');
+    return size_t(std::copy_n(digits, count, at) - out);
+  }
+  size_t wholeDigits = count - size_t(decimals);
+  at = std::copy_n(digits, wholeDigits, at);
+  if (decimals > 0) at = std::copy_n(digits + wholeDigits, size_t(decimals), std::copy_n(".", 1, at));
+  return size_t(at - out);
+}
+
+// The shortest text that reads back as a value of few decimals, as most cells hold, found with
+// arithmetic that is exact where it decides: the value times 10^k is a whole number below 2^52
+// (the nearest k-decimal to the value, then, and one that reads back as it), no decimal of one
+// digit fewer reads back, and plain notation is no longer than the exponent form the general
+// algorithm would take instead. 0 where that general algorithm must decide.
+size_t WriteFewDecimals(double value, char* out) {
+  double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+  for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+    double scaled = magnitude * kPowersOfTen[decimals];
+    if (scaled >= kExactWholes) return 0;
+    if (scaled != std::floor(scaled)) continue;
+    if (scaled / kPowersOfTen[decimals] != magnitude) continue;
+    if (ShorterReadsBack(scaled, decimals, magnitude)) return 0;
+    auto whole = uint64_t(scaled);
+    size_t significant = SignificantDigits(whole);
+    size_t exponentForm = significant + (significant > 1 ? 1 : 0) + 4;  // "1.5e+07"
+    size_t wholeDigits = magnitude < 1 ? 1 : DigitCount(whole) - size_t(decimals);
+    size_t plain = wholeDigits + (decimals > 0 ? 1 + size_t(decimals) : 0);
+    if (plain > exponentForm) return 0;
+    return WriteFixed(std::signbit(value), whole, decimals, out);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -116,6 +184,7 @@ size_t WriteShortestNumber(double value, char* out) {
     return value > 0 ? size_t(std::copy_n("inf", 3, out) - out)
                      : size_t(std::copy_n("-inf", 4, out) - out);
   }
+  if (size_t length = WriteFewDecimals(value, out)) return length;
   return size_t(std::to_chars(out, out + kShortestNumberSize, value).ptr - out);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,20 @@ TEST(CellValues, NumbersAreTheShortestThatReadBack) {
   EXPECT_EQ(ShortestNumber(std::numeric_limits<double>::quiet_NaN()), "NaN");
   EXPECT_EQ(ShortestNumber(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(std::stod(ShortestNumber(0.1 + 0.2)), 0.1 + 0.2);
+}
+
+// Values of few decimals take a shorter way than the general shortest-form algorithm; the text
+// must be the same: plain or exponent form, ties, and the edges of that way.
+TEST(CellValues, FewDecimalsAreWrittenAsTheGeneralAlgorithmWritesThem) {
+  const double cases[] = {0.37,    -1233.5,  1000.25, 30001,   0.1,    0.3,      1.0 / 3,
+                          10000,   100000,   123456,  1e15,    1e-4,   0.00012,  9.9999e-5,
+                          -0.5,    0.125,    2.675,   1e14 + 0.5, 4503599627370495.5,
+                          12345678.12345678, 0.1 + 0.2, 99999.99999999, 0.0,  -0.0};
+  for (double value : cases) {
+    char general[64];
+    auto end = std::to_chars(general, general + sizeof general, value).ptr;
+    EXPECT_EQ(ShortestNumber(value), std::string(general, end)) << value;
+  }
 }
 
 TEST(CellValues, SerialDaysBecomeIsoDates) {
