@@ -41,19 +41,23 @@ void SplitFields(std::string_view text, char separator,
   }
 }
 
-}  // namespace
-
-void AppendCsvField(std::string& record, std::string_view text, char separator) {
-  if (!NeedsQuotes(text, separator)) {
-    record.append(text);
-    return;
-  }
+void AppendQuoted(std::string& record, std::string_view text) {
   record += '"';
   for (size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
     record.append(text.substr(0, quote + 1)).append(1, '"');  // the quote, doubled
     text.remove_prefix(quote + 1);
   }
   record.append(text).append(1, '"');
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& record, std::string_view text, char separator) {
+  if (NeedsQuotes(text, separator)) {
+    AppendQuoted(record, text);
+  } else {
+    record.append(text);
+  }
 }
 
 std::string CsvField(std::string_view text, char separator) {
@@ -92,30 +96,35 @@ bool CsvSheet::Add(int row, int column, std::string_view text) {
     } else {
       rowText_.append(size_t(separators), separator_);
     }
+    AppendField(rowText_, text);
   } else {
-    rowOrdered_ = false;  // the fields are ordered when the row is complete
+    TakeOutOfOrder(column, text);
   }
-  auto begin = uint32_t(rowText_.size());
-  AppendField(text);
-  rowFields_.push_back({column, begin, uint32_t(rowText_.size())});
   rowLast_ = std::max(rowLast_, column);
   return true;
 }
 
 // The field as written: quoted and its quotes doubled when it holds what would split it.
-void CsvSheet::AppendField(std::string_view text) {
-  bool quote = false;
+void CsvSheet::AppendField(std::string& out, std::string_view text) const {
   for (char c : text) {
-    if (quoted_[static_cast<unsigned char>(c)]) {
-      quote = true;
-      break;
-    }
+    if (quoted_[static_cast<unsigned char>(c)]) return AppendQuoted(out, text);
   }
-  if (!quote) {
-    rowText_.append(text);
-    return;
+  out.append(text);
+}
+
+// A cell that comes before a column of its row already taken: the row's fields so far are
+// taken back from its text, and all are ordered when the row is complete.
+void CsvSheet::TakeOutOfOrder(int column, std::string_view text) {
+  if (rowOrdered_) {
+    Fields fields;
+    SplitFields(rowText_, separator_, fields);
+    for (const auto& [at, field] : fields)
+      unordered_.emplace_back(at, std::string(field));
+    rowOrdered_ = false;
   }
-  AppendCsvField(rowText_, text, separator_);
+  std::string field;
+  AppendField(field, text);
+  unordered_.emplace_back(column, std::move(field));
 }
 
 // The fields by column, each column once (a column given twice keeps its later text, as the
@@ -133,24 +142,20 @@ void CsvSheet::JoinFields(Fields& fields, std::string& text) const {
 }
 
 void CsvSheet::OrderRow() {
-  Fields fields;
-  fields.reserve(rowFields_.size());
-  std::string_view written = rowText_;
-  for (const Field& field : rowFields_)
-    fields.emplace_back(field.column, written.substr(field.begin, field.end - field.begin));
-  std::string text;
-  JoinFields(fields, text);
-  rowText_.swap(text);
+  Fields fields(unordered_.begin(), unordered_.end());
+  rowText_.clear();
+  JoinFields(fields, rowText_);
+  unordered_.clear();
 }
 
-// The gathered row as it will be written, after its number and last column.
+// The gathered row as it will be written, after its number and last column. The spool is this
+// sheet's own, never shared between threads: its reads and writes skip the stream's lock.
 bool CsvSheet::SpoolRow() {
   if (!rowOrdered_) OrderRow();
   RowHeader header{row_, rowLast_, uint32_t(rowText_.size())};
-  spoolFailed_ = spoolFailed_ || std::fwrite(&header, sizeof header, 1, spool_) != 1 ||
-                 std::fwrite(rowText_.data(), 1, header.length, spool_) != header.length;
+  spoolFailed_ = spoolFailed_ || fwrite_unlocked(&header, sizeof header, 1, spool_) != 1 ||
+                 fwrite_unlocked(rowText_.data(), 1, header.length, spool_) != header.length;
   rowText_.clear();
-  rowFields_.clear();
   rowLast_ = -1;
   rowOrdered_ = true;
   ++spooledRows_;
@@ -158,9 +163,10 @@ bool CsvSheet::SpoolRow() {
 }
 
 bool CsvSheet::ReadRow(RowHeader& header, std::string& text) {
-  if (std::fread(&header, sizeof header, 1, spool_) != 1) return false;
+  if (fread_unlocked(&header, sizeof header, 1, spool_) != 1) return false;
   text.resize(header.length);
-  return header.length == 0 || std::fread(text.data(), 1, header.length, spool_) == header.length;
+  return header.length == 0 ||
+         fread_unlocked(text.data(), 1, header.length, spool_) == header.length;
 }
 
 // The late cells of the row join its fields.

@@ -41,17 +41,14 @@ class CsvSheet {
 
  private:
   using Fields = std::vector<std::pair<int, std::string_view>>;  // column, field as written
-  struct Field {
-    int column;
-    uint32_t begin, end;  // in rowText_
-  };
   struct RowHeader {
     int32_t row;
     int32_t lastColumn;
     uint32_t length;
   };
 
-  void AppendField(std::string_view text);
+  void AppendField(std::string& out, std::string_view text) const;
+  void TakeOutOfOrder(int column, std::string_view text);
   void OrderRow();
   bool SpoolRow();
   bool ReadRow(RowHeader& header, std::string& text);
@@ -68,10 +65,10 @@ class CsvSheet {
   int spooledRows_ = 0;  // rows in the spool: those with cells, in order
   int width_ = 0;    // the widest row's field count
   // The row being gathered as it will be written, up to its last cell: while its cells come in
-  // the order of their columns, its fields are joined at once; otherwise they are only
-  // collected, and ordered when the row is complete.
+  // the order of their columns, its fields are joined at once; once one comes out of order,
+  // they are collected (column, field as written) and ordered when the row is complete.
   std::string rowText_;
-  std::vector<Field> rowFields_;
+  std::vector<std::pair<int, std::string>> unordered_;
   int rowLast_ = -1;  // the column of the row's last field; -1 for none
   bool rowOrdered_ = true;
   std::map<std::pair<int, int>, std::string> late_;  // cells of rows passed: row, column

@@ -207,6 +207,32 @@ TEST(Csv, ACellOfARowPassedJoinsItsRowAndARepeatedCellKeepsItsLaterText) {
   EXPECT_EQ(CsvOf(sheet), ";later;\n;;late row\nsecond;;\n");
 }
 
+// A row whose fields were already joined is taken apart again when a cell comes out of column
+// order or late: quoted fields keep their separators, quotes and line breaks.
+TEST(Csv, QuotedFieldsSurviveACellOutOfOrderOrLate) {
+  struct Cell {
+    int row, column;
+    const char* text;
+  };
+  struct Case {
+    std::vector<Cell> cells;
+    const char* csv;
+  } cases[] = {
+      {{{0, 1, "x,\"y\""}, {0, 3, "two\r\nlines"}, {0, 0, "first"}},
+       "first,\"x,\"\"y\"\"\",,\"two\r\nlines\"\n"},
+      {{{0, 2, "\"\""}, {0, 0, "a,b"}, {0, 2, "c"}}, "\"a,b\",,c\n"},
+      {{{0, 0, "q\""}, {0, 2, ","}, {1, 0, "next"}, {0, 1, "late"}},
+       "\"q\"\"\",late,\",\"\nnext,,\n"},
+      {{{0, 0, ""}, {1, 1, "b"}, {0, 0, "late"}}, "late,\n,b\n"},
+  };
+  for (const Case& c : cases) {
+    CsvSheet sheet(',', "\n");
+    for (const Cell& cell : c.cells)
+      ASSERT_TRUE(sheet.Add(cell.row, cell.column, cell.text));
+    EXPECT_EQ(CsvOf(sheet), c.csv);
+  }
+}
+
 TEST(Csv, AnEmptySheetWritesNothingAndAFailedOutputFails) {
   CsvSheet empty(',', "\n");
   EXPECT_TRUE(empty.Empty());
