@@ -128,7 +128,8 @@ char* PutStoredValue(char* at, const CellEvent& event) {
 }
 
 // The fields of a cell after `{` (or after the fields a line begins with, when `afterFields`):
-// its place, kind, stored value, exact number, ISO date, displayed text and format.
+// its place, kind, stored value, exact number, ISO date, displayed text and format. `at` has
+// room for MostOfCell; the cell's own closing brace is the caller's.
 char* PutCellFields(char* at, const CellEvent& event, bool afterFields) {
   at = Put(at, afterFields ? ",\"address\":\"" : "\"address\":\"");
   at = PutAddress(at, event.row, event.column);
