@@ -63,15 +63,42 @@ void CellDelivery::setStoredText(CellEvent& event, bool madeApart) const {
   event.textLength = madeApart ? storedLength_ : shownLength_;
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kExactPowers = 22;                       // 10^22 is the last power a double holds
+constexpr int64_t kExactMantissa = int64_t(1) << 53;  // nor does it hold every larger whole
+
+// The double nearest mantissa × 10^exponent, where one multiplication or division of two exact
+// doubles gives it (IEEE rounds the one operation correctly); false where it does not.
+bool NearestDoubleOfSmallDecimal(const ExactNumber& value, double& nearest) {
+  int64_t mantissa = value.decimalMantissa();
+  int exponent = value.decimalExponent();
+  if (mantissa <= -kExactMantissa || mantissa >= kExactMantissa) return false;
+  if (exponent < -kExactPowers || exponent > kExactPowers) return false;
+  nearest = exponent < 0 ? double(mantissa) / kPowersOfTen[-exponent]
+                         : double(mantissa) * kPowersOfTen[exponent];
+  return true;
+}
+
+}  // namespace
+
 // A decimal's double is the one nearest its exact value, not the product of the format's own
-// arithmetic (123 × 0.1 × 0.1 is 1.2300000000000002).
+// arithmetic (123 × 0.1 × 0.1 is 1.2300000000000002). Its decimal text is written only where
+// the double loses something, or where the double must be read from it.
 void CellDelivery::setNumber(const ExactNumber& value, CellEvent& event) {
   event.number = double(value.approximate());
   bool holds = DoubleHolds(value);
   if (holds && !value.isDecimal()) return;  // the common case: a double read from the file
+  bool nearestKnown = value.isDecimal() && NearestDoubleOfSmallDecimal(value, event.number);
+  if (nearestKnown && std::signbit(value.approximate()))
+    event.number = std::copysign(event.number, -1.0);
+  if (holds && nearestKnown) return;
   size_t length = WriteShortestDecimal(value, exactNumber_, kExactDecimalSize);
   if (length == 0) return;
-  if (value.isDecimal()) {
+  if (value.isDecimal() && !nearestKnown) {
     std::from_chars(exactNumber_, exactNumber_ + length, event.number);
     if (std::signbit(value.approximate())) event.number = std::copysign(event.number, -1.0);
   }

@@ -126,10 +126,14 @@ class CsvBook final : public CellSink {
     if (event.event != kCellEventSheet && event.event != kCellEventCell) return true;
     Sheet& sheet = SheetOf(event);
     if (event.event == kCellEventSheet) return true;
-    std::string text = choices_.storedValues
-                           ? StoredText(event)
-                           : std::string(event.shown ? event.shown : "", event.shownLength);
-    return sheet.cells->Add(event.row, event.column, text);
+    if (!choices_.storedValues) {
+      std::string_view shown = event.shown ? std::string_view(event.shown, event.shownLength)
+                                           : std::string_view();
+      return sheet.cells->Add(event.row, event.column, shown);
+    }
+    stored_.clear();
+    AppendStoredText(event, stored_);
+    return sheet.cells->Add(event.row, event.column, stored_);
   }
 
   bool Finish() override {
@@ -153,15 +157,18 @@ class CsvBook final : public CellSink {
     std::unique_ptr<CsvSheet> cells;
   };
 
+  // The sheet of the last event is asked for again and again: it is looked up only when the
+  // walk moves to another.
   Sheet& SheetOf(const CellEvent& event) {
+    if (current_ && current_->index == event.sheet) return *current_;
     auto found = sheets_.find(event.sheet);
-    if (found != sheets_.end()) return found->second;
+    if (found != sheets_.end()) return *(current_ = &found->second);
     char separator = choices_.format == CellFormat::kTsv ? '\t'
                      : choices_.separator != 0         ? choices_.separator
                                                        : ',';
     Sheet sheet{event.sheet, event.sheetName ? event.sheetName : "",
                 std::make_unique<CsvSheet>(separator, choices_.lineEnd)};
-    return sheets_.emplace(event.sheet, std::move(sheet)).first->second;
+    return *(current_ = &sheets_.emplace(event.sheet, std::move(sheet)).first->second);
   }
 
   // Two sheets whose safe names meet (or differ only in case) get numbered.
@@ -183,6 +190,8 @@ class CsvBook final : public CellSink {
   Outputs& outputs_;
   fs::path target_;
   std::map<int, Sheet> sheets_;  // by index: a sheet the walk comes back to is still open
+  Sheet* current_ = nullptr;
+  std::string stored_;  // the stored value of the cell in hand, as text
 };
 
 class JsonDocumentSink final : public CellSink {

@@ -2,6 +2,7 @@
 // names of its kind and format, and its stored value as text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,15 +24,24 @@ std::string_view CellEventName(int event);
 // The shortest decimal that reads back as the same double ("0.1", "1e+300"); "NaN", "inf" and
 // "-inf" for the values no decimal holds.
 std::string ShortestNumber(double value);
+// The same written at `out`, which has room for kShortestNumberSize bytes; returns the length.
+inline constexpr size_t kShortestNumberSize = 32;
+size_t WriteShortestNumber(double value, char* out);
 
 // A serial day number of the sheet (1 is 1900-01-01) as ISO 8601: "2024-03-05" for a whole
 // day, "2024-03-05T13:45:00" with a time of day, "13:45:00" for a bare time (below 1) under a
 // time format. Nothing for values no calendar date has: 60 (the 29th of February 1900 that the
 // sheets count but the calendar never had), negative, non-finite or beyond 9999-12-31.
 std::optional<std::string> IsoDateTime(double serial, bool timeFormat);
+// The same written at `out`, which has room for kIsoDateTimeSize bytes; returns the length, 0
+// for none.
+inline constexpr size_t kIsoDateTimeSize = 48;
+size_t WriteIsoDateTime(double serial, bool timeFormat, char* out);
 
 // The stored value as a data file writes it: the text of a text, the shortest round-trip number
 // (ISO 8601 under a date or time format), the displayed text of an error or NA.
 std::string StoredText(const CellEvent& event);
+// The same appended to `out`.
+void AppendStoredText(const CellEvent& event, std::string& out);
 
 }  // namespace sheetmill::cli

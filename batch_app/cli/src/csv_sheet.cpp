@@ -6,17 +6,9 @@
 namespace sheetmill::cli {
 namespace {
 
-constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 256 * 1024;
 constexpr size_t kSpoolBuffer = 256 * 1024;  // fewer, larger reads and writes of the spool
 
-struct CellHeader {
-  int32_t column;
-  uint32_t length;
-};
-
-}  // namespace
-
-// One pass over the text: find_first_of looks each character up in the list of four.
 bool NeedsQuotes(std::string_view text, char separator) {
   for (char c : text) {
     if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
@@ -24,17 +16,48 @@ bool NeedsQuotes(std::string_view text, char separator) {
   return false;
 }
 
+// The fields of a row as this sheet wrote it, quoted ones whole: a field begins after a
+// separator, and a quoted one ends at the quote that is not doubled.
+void SplitFields(std::string_view text, char separator,
+                 std::vector<std::pair<int, std::string_view>>& fields) {
+  int column = 0;
+  for (size_t at = 0;; ++column) {
+    size_t end = at;
+    if (end < text.size() && text[end] == '"') {
+      for (++end; end < text.size(); ++end) {
+        if (text[end] != '"') continue;
+        if (end + 1 < text.size() && text[end + 1] == '"') {
+          ++end;
+        } else {
+          ++end;
+          break;
+        }
+      }
+    }
+    end = std::min(text.find(separator, end), text.size());
+    fields.emplace_back(column, text.substr(at, end - at));
+    if (end >= text.size()) return;
+    at = end + 1;
+  }
+}
+
+void AppendQuoted(std::string& record, std::string_view text) {
+  record += '"';
+  for (size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    record.append(text.substr(0, quote + 1)).append(1, '"');  // the quote, doubled
+    text.remove_prefix(quote + 1);
+  }
+  record.append(text).append(1, '"');
+}
+
+}  // namespace
+
 void AppendCsvField(std::string& record, std::string_view text, char separator) {
-  if (!NeedsQuotes(text, separator)) {
+  if (NeedsQuotes(text, separator)) {
+    AppendQuoted(record, text);
+  } else {
     record.append(text);
-    return;
   }
-  record += '"';
-  for (char c : text) {
-    if (c == '"') record += '"';
-    record += c;
-  }
-  record += '"';
 }
 
 std::string CsvField(std::string_view text, char separator) {
@@ -46,6 +69,9 @@ std::string CsvField(std::string_view text, char separator) {
 CsvSheet::CsvSheet(char separator, std::string_view lineEnd)
     : separator_(separator), lineEnd_(lineEnd), spool_(std::tmpfile()) {
   spoolFailed_ = spool_ == nullptr || std::setvbuf(spool_, nullptr, _IOFBF, kSpoolBuffer) != 0;
+  std::fill(std::begin(quoted_), std::end(quoted_), false);
+  for (char c : {separator, '"', '\r', '\n'})
+    quoted_[static_cast<unsigned char>(c)] = true;
 }
 
 CsvSheet::~CsvSheet() {
@@ -59,84 +85,139 @@ bool CsvSheet::Add(int row, int column, std::string_view text) {
     late_[{row, column}] = std::string(text);
     return true;
   }
-  if (row > row_ && row_ >= 0 && !SpoolRow()) return false;
-  row_ = row;
-  CellHeader header{column, uint32_t(text.size())};
-  rowCells_.append(reinterpret_cast<const char*>(&header), sizeof header).append(text);
+  if (row > row_) {
+    if (rowLast_ >= 0 && !SpoolRow()) return false;
+    row_ = row;
+  }
+  if (rowOrdered_ && column > rowLast_) {
+    int separators = column - std::max(rowLast_, 0);
+    if (separators == 1) {
+      rowText_ += separator_;  // the common case, without the general append's cost
+    } else {
+      rowText_.append(size_t(separators), separator_);
+    }
+    AppendField(rowText_, text);
+  } else {
+    TakeOutOfOrder(column, text);
+  }
+  rowLast_ = std::max(rowLast_, column);
   return true;
 }
 
-// The gathered row, after the empty rows between it and the last one spooled: each row is the
-// length of its cells, then the cells.
+// The field as written: quoted and its quotes doubled when it holds what would split it.
+void CsvSheet::AppendField(std::string& out, std::string_view text) const {
+  for (char c : text) {
+    if (quoted_[static_cast<unsigned char>(c)]) return AppendQuoted(out, text);
+  }
+  out.append(text);
+}
+
+// A cell that comes before a column of its row already taken: the row's fields so far are
+// taken back from its text, and all are ordered when the row is complete.
+void CsvSheet::TakeOutOfOrder(int column, std::string_view text) {
+  if (rowOrdered_) {
+    Fields fields;
+    SplitFields(rowText_, separator_, fields);
+    for (const auto& [at, field] : fields)
+      unordered_.emplace_back(at, std::string(field));
+    rowOrdered_ = false;
+  }
+  std::string field;
+  AppendField(field, text);
+  unordered_.emplace_back(column, std::move(field));
+}
+
+// The fields by column, each column once (a column given twice keeps its later text, as the
+// sheet does), joined by as many separators as their columns lie apart.
+void CsvSheet::JoinFields(Fields& fields, std::string& text) const {
+  auto byColumn = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(fields.begin(), fields.end(), byColumn);
+  int separators = 0;  // a field's column is the number of separators before it
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i + 1 < fields.size() && fields[i + 1].first == fields[i].first) continue;
+    text.append(size_t(fields[i].first - separators), separator_);
+    separators = fields[i].first;
+    text.append(fields[i].second);
+  }
+}
+
+void CsvSheet::OrderRow() {
+  Fields fields(unordered_.begin(), unordered_.end());
+  rowText_.clear();
+  JoinFields(fields, rowText_);
+  unordered_.clear();
+}
+
+// The gathered row as it will be written, after its number and last column. The spool is this
+// sheet's own, never shared between threads: its reads and writes skip the stream's lock.
 bool CsvSheet::SpoolRow() {
-  uint32_t none = 0;
-  for (; spooledRows_ < row_ && !spoolFailed_; ++spooledRows_)
-    spoolFailed_ = std::fwrite(&none, sizeof none, 1, spool_) != 1;
-  uint32_t length = uint32_t(rowCells_.size());
-  spoolFailed_ = spoolFailed_ || std::fwrite(&length, sizeof length, 1, spool_) != 1 ||
-                 std::fwrite(rowCells_.data(), 1, length, spool_) != length;
-  rowCells_.clear();
+  if (!rowOrdered_) OrderRow();
+  RowHeader header{row_, rowLast_, uint32_t(rowText_.size())};
+  spoolFailed_ = spoolFailed_ || fwrite_unlocked(&header, sizeof header, 1, spool_) != 1 ||
+                 fwrite_unlocked(rowText_.data(), 1, header.length, spool_) != header.length;
+  rowText_.clear();
+  rowLast_ = -1;
+  rowOrdered_ = true;
   ++spooledRows_;
   return !spoolFailed_;
 }
 
-// One spooled row: its cells point into the payload.
-bool CsvSheet::ReadRow(std::string& payload, Cells& cells) {
-  cells.clear();
-  uint32_t length = 0;
-  if (std::fread(&length, sizeof length, 1, spool_) != 1) return false;
-  payload.resize(length);
-  if (length > 0 && std::fread(payload.data(), 1, length, spool_) != length) return false;
-  for (size_t at = 0; at < payload.size();) {
-    CellHeader header{};
-    if (payload.size() - at < sizeof header) return false;
-    std::memcpy(&header, payload.data() + at, sizeof header);
-    at += sizeof header;
-    if (payload.size() - at < header.length) return false;
-    cells.emplace_back(header.column, std::string_view(payload).substr(at, header.length));
-    at += header.length;
+bool CsvSheet::ReadRow(RowHeader& header, std::string& text) {
+  if (fread_unlocked(&header, sizeof header, 1, spool_) != 1) return false;
+  text.resize(header.length);
+  return header.length == 0 ||
+         fread_unlocked(text.data(), 1, header.length, spool_) == header.length;
+}
+
+// The late cells of the row join its fields.
+void CsvSheet::JoinLateCells(int row, int& lastColumn, std::string& text) const {
+  auto late = late_.lower_bound({row, 0});
+  if (late == late_.end() || late->first.first != row) return;
+  std::vector<std::pair<int, std::string>> written;
+  for (; late != late_.end() && late->first.first == row; ++late) {
+    written.emplace_back(late->first.second, CsvField(late->second, separator_));
+    lastColumn = std::max(lastColumn, late->first.second);
   }
-  return true;
+  Fields fields;
+  if (!text.empty()) SplitFields(text, separator_, fields);
+  for (const auto& [column, field] : written)
+    fields.emplace_back(column, field);
+  std::string joined;
+  JoinFields(fields, joined);
+  text.swap(joined);
 }
 
-// The late cells of the row join it; they stay in the map until the row is written.
-void CsvSheet::JoinLateCells(int row, Cells& cells) {
-  for (auto it = late_.lower_bound({row, 0}); it != late_.end() && it->first.first == row; ++it)
-    cells.emplace_back(it->first.second, it->second);
-}
-
-// The row as the file has it: its fields padded to the sheet's width, with its line end. An
-// empty row of a one-column sheet is an empty quoted field, so that it still counts as a row.
-void CsvSheet::AppendRecord(Cells& cells, std::string& out) const {
-  if (cells.empty() && width_ == 1) {
+// The row as the file has it: padded to the sheet's width, with its line end. An empty row of
+// a one-column sheet is an empty quoted field, so that it still counts as a row.
+void CsvSheet::AppendRecord(int lastColumn, std::string_view text, std::string& out) const {
+  if (lastColumn < 0 && width_ == 1) {
     out.append("\"\"").append(lineEnd_);
     return;
   }
-  auto byColumn = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (!std::is_sorted(cells.begin(), cells.end(), byColumn))
-    std::stable_sort(cells.begin(), cells.end(), byColumn);
-  int separators = 0;  // a field's column is the number of separators before it
-  for (size_t i = 0; i < cells.size(); ++i) {
-    // A column given twice keeps its later text, as the sheet does.
-    if (i + 1 < cells.size() && cells[i + 1].first == cells[i].first) continue;
-    out.append(size_t(cells[i].first - separators), separator_);
-    separators = cells[i].first;
-    AppendCsvField(out, cells[i].second, separator_);
-  }
-  out.append(size_t(width_ - 1 - separators), separator_);
+  out.append(text);
+  out.append(size_t(width_ - 1 - std::max(lastColumn, 0)), separator_);
   out.append(lineEnd_);
 }
 
 bool CsvSheet::WriteTo(ByteOutput& output) {
-  if (!rowCells_.empty() && !SpoolRow()) return false;
+  if (rowLast_ >= 0 && !SpoolRow()) return false;
   if (spoolFailed_ || std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0)
     return false;
-  std::string pending, payload;
-  Cells cells;
-  for (int row = 0; row < spooledRows_; ++row) {
-    if (!ReadRow(payload, cells)) return false;
-    JoinLateCells(row, cells);
-    AppendRecord(cells, pending);
+  int lastRow = row_;
+  if (!late_.empty()) lastRow = std::max(lastRow, std::prev(late_.end())->first.first);
+  std::string pending, spooled, text;
+  RowHeader next{-1, -1, 0};
+  int unread = spooledRows_;
+  if (unread > 0 && (--unread, !ReadRow(next, spooled))) return false;
+  for (int row = 0; row <= lastRow; ++row) {
+    bool fromSpool = next.row == row;
+    int lastColumn = fromSpool ? next.lastColumn : -1;
+    std::string& rowText = fromSpool ? spooled : text;
+    if (!fromSpool) rowText.clear();
+    if (!late_.empty()) JoinLateCells(row, lastColumn, rowText);
+    AppendRecord(lastColumn, rowText, pending);
+    if (fromSpool && unread > 0 && (--unread, !ReadRow(next, spooled) || next.row <= row))
+      return false;
     if (pending.size() >= kWriteChunk) {
       if (!output.Write(pending)) return false;
       pending.clear();

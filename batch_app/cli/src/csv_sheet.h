@@ -4,10 +4,10 @@
 // the widest: programs that take the first row's width for the table's read every row whole.
 //
 // The width is known only when the sheet has been walked, so the rows wait in an unnamed spool
-// file (memory holds one row at a time) and are joined and padded on their way out. A row goes
-// to the spool and comes back in one piece: the sheets have millions of cells. Cells come
-// row after row as files store them; the rare cell of a row already passed waits in memory and
-// joins its row on the way out.
+// file (memory holds one row at a time) and are padded on their way out. Each row is quoted and
+// joined as its cells come, and spooled as the finished text it will be, so that the way out
+// only copies: the sheets have millions of cells. Cells come row after row as files store
+// them; the rare cell of a row already passed waits in memory and joins its row on the way out.
 #pragma once
 
 #include <cstdint>
@@ -40,22 +40,37 @@ class CsvSheet {
   bool WriteTo(ByteOutput& output);
 
  private:
-  using Cells = std::vector<std::pair<int, std::string_view>>;  // column, text
+  using Fields = std::vector<std::pair<int, std::string_view>>;  // column, field as written
+  struct RowHeader {
+    int32_t row;
+    int32_t lastColumn;
+    uint32_t length;
+  };
 
+  void AppendField(std::string& out, std::string_view text) const;
+  void TakeOutOfOrder(int column, std::string_view text);
+  void OrderRow();
   bool SpoolRow();
-  bool ReadRow(std::string& payload, Cells& cells);
-  void JoinLateCells(int row, Cells& cells);
-  void AppendRecord(Cells& cells, std::string& out) const;
+  bool ReadRow(RowHeader& header, std::string& text);
+  void JoinLateCells(int row, int& lastColumn, std::string& text) const;
+  void AppendRecord(int lastColumn, std::string_view text, std::string& out) const;
+  void JoinFields(Fields& fields, std::string& text) const;
 
   char separator_;
   std::string lineEnd_;
+  bool quoted_[256];  // the characters that make a field quoted
   std::FILE* spool_ = nullptr;
   bool spoolFailed_ = false;
-  int row_ = -1;         // the row being gathered; -1 before the first cell
-  int spooledRows_ = 0;  // rows in the spool, from row 0
-  int width_ = 0;        // the widest row's field count
-  // The row being gathered, as it is spooled: each cell's column and length, then its text.
-  std::string rowCells_;
+  int row_ = -1;     // the row being gathered; -1 before the first cell
+  int spooledRows_ = 0;  // rows in the spool: those with cells, in order
+  int width_ = 0;    // the widest row's field count
+  // The row being gathered as it will be written, up to its last cell: while its cells come in
+  // the order of their columns, its fields are joined at once; once one comes out of order,
+  // they are collected (column, field as written) and ordered when the row is complete.
+  std::string rowText_;
+  std::vector<std::pair<int, std::string>> unordered_;
+  int rowLast_ = -1;  // the column of the row's last field; -1 for none
+  bool rowOrdered_ = true;
   std::map<std::pair<int, int>, std::string> late_;  // cells of rows passed: row, column
 };
 

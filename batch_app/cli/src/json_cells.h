@@ -23,6 +23,28 @@ struct SourceFacts {
 // The JSON text of one event of the walk, without the sheet it belongs to.
 std::string CellEventJson(const CellEvent& event);
 
+// JSON text on its way to the output, written on in large chunks. Room is made before a piece
+// is put through a cursor, so that the piece's own fields need no check.
+class JsonBuffer {
+ public:
+  explicit JsonBuffer(ByteOutput& output) : output_(output) {}
+  // Where up to `most` more bytes go; Commit says where the bytes put there end.
+  char* Room(size_t most);
+  void Commit(char* end);
+  // False when a write of a full chunk failed.
+  bool Append(std::string_view text);
+  bool FlushWhenFull();
+  // Writes what waits; false when this or an earlier write failed.
+  bool Flush();
+  bool failed() const { return failed_; }
+
+ private:
+  ByteOutput& output_;
+  std::vector<char> bytes_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
 class JsonCellDocument {
  public:
   JsonCellDocument(ByteOutput& output, const SourceFacts& facts);
@@ -36,9 +58,7 @@ class JsonCellDocument {
   bool Write(std::string_view text);
   bool Flush();
 
-  ByteOutput& output_;
-  std::string buffer_;  // written on in chunks
-  bool failed_ = false;
+  JsonBuffer buffer_;
   int sheet_ = -1;  // the sheet open now; -1 before the first
   bool firstSheet_ = true;
   bool firstCell_ = true;
@@ -55,11 +75,13 @@ class JsonCellLines {
   bool Flush();
 
  private:
-  ByteOutput& output_;
+  void StartSheet(const CellEvent& event);
+
+  JsonBuffer buffer_;
   std::string file_;       // as a JSON string
   int sheet_ = -1;
   std::string sheetName_;  // as a JSON string
-  std::string buffer_;     // written on in chunks
+  std::string cellLead_;   // the fields a cell's line of this sheet begins with
 };
 
 }  // namespace sheetmill::cli

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,20 @@ TEST(CellValues, NumbersAreTheShortestThatReadBack) {
   EXPECT_EQ(std::stod(ShortestNumber(0.1 + 0.2)), 0.1 + 0.2);
 }
 
+// Values of few decimals take a shorter way than the general shortest-form algorithm; the text
+// must be the same: plain or exponent form, ties, and the edges of that way.
+TEST(CellValues, FewDecimalsAreWrittenAsTheGeneralAlgorithmWritesThem) {
+  const double cases[] = {0.37,    -1233.5,  1000.25, 30001,   0.1,    0.3,      1.0 / 3,
+                          10000,   100000,   123456,  1e15,    1e-4,   0.00012,  9.9999e-5,
+                          -0.5,    0.125,    2.675,   1e14 + 0.5, 4503599627370495.5,
+                          12345678.12345678, 0.1 + 0.2, 99999.99999999, 0.0,  -0.0};
+  for (double value : cases) {
+    char general[64];
+    auto end = std::to_chars(general, general + sizeof general, value).ptr;
+    EXPECT_EQ(ShortestNumber(value), std::string(general, end)) << value;
+  }
+}
+
 TEST(CellValues, SerialDaysBecomeIsoDates) {
   struct Case {
     double serial;
@@ -190,6 +205,32 @@ TEST(Csv, ACellOfARowPassedJoinsItsRowAndARepeatedCellKeepsItsLaterText) {
   ASSERT_TRUE(sheet.Add(0, 1, "later"));
   ASSERT_TRUE(sheet.Add(1, 2, "late row"));
   EXPECT_EQ(CsvOf(sheet), ";later;\n;;late row\nsecond;;\n");
+}
+
+// A row whose fields were already joined is taken apart again when a cell comes out of column
+// order or late: quoted fields keep their separators, quotes and line breaks.
+TEST(Csv, QuotedFieldsSurviveACellOutOfOrderOrLate) {
+  struct Cell {
+    int row, column;
+    const char* text;
+  };
+  struct Case {
+    std::vector<Cell> cells;
+    const char* csv;
+  } cases[] = {
+      {{{0, 1, "x,\"y\""}, {0, 3, "two\r\nlines"}, {0, 0, "first"}},
+       "first,\"x,\"\"y\"\"\",,\"two\r\nlines\"\n"},
+      {{{0, 2, "\"\""}, {0, 0, "a,b"}, {0, 2, "c"}}, "\"a,b\",,c\n"},
+      {{{0, 0, "q\""}, {0, 2, ","}, {1, 0, "next"}, {0, 1, "late"}},
+       "\"q\"\"\",late,\",\"\nnext,,\n"},
+      {{{0, 0, ""}, {1, 1, "b"}, {0, 0, "late"}}, "late,\n,b\n"},
+  };
+  for (const Case& c : cases) {
+    CsvSheet sheet(',', "\n");
+    for (const Cell& cell : c.cells)
+      ASSERT_TRUE(sheet.Add(cell.row, cell.column, cell.text));
+    EXPECT_EQ(CsvOf(sheet), c.csv);
+  }
 }
 
 TEST(Csv, AnEmptySheetWritesNothingAndAFailedOutputFails) {
