@@ -161,6 +161,7 @@ class CsvBook final : public CellSink {
   // walk moves to another.
   Sheet& SheetOf(const CellEvent& event) {
     if (current_ && current_->index == event.sheet) return *current_;
+    if (current_) current_->cells->Park();
     auto found = sheets_.find(event.sheet);
     if (found != sheets_.end()) return *(current_ = &found->second);
     char separator = choices_.format == CellFormat::kTsv ? '\t'

@@ -68,7 +68,9 @@ std::string CsvField(std::string_view text, char separator) {
 
 CsvSheet::CsvSheet(char separator, std::string_view lineEnd)
     : separator_(separator), lineEnd_(lineEnd), spool_(std::tmpfile()) {
-  spoolFailed_ = spool_ == nullptr || std::setvbuf(spool_, nullptr, _IOFBF, kSpoolBuffer) != 0;
+  // The spool is buffered here, not by the stream, so that a sheet the walk has left gives its
+  // buffer back: a book may have hundreds of sheets, all spooled until the walk ends.
+  spoolFailed_ = spool_ == nullptr || std::setvbuf(spool_, nullptr, _IONBF, 0) != 0;
   std::fill(std::begin(quoted_), std::end(quoted_), false);
   for (char c : {separator, '"', '\r', '\n'})
     quoted_[static_cast<unsigned char>(c)] = true;
@@ -148,13 +150,12 @@ void CsvSheet::OrderRow() {
   unordered_.clear();
 }
 
-// The gathered row as it will be written, after its number and last column. The spool is this
-// sheet's own, never shared between threads: its reads and writes skip the stream's lock.
+// The gathered row as it will be written, after its number and last column.
 bool CsvSheet::SpoolRow() {
   if (!rowOrdered_) OrderRow();
   RowHeader header{row_, rowLast_, uint32_t(rowText_.size())};
-  spoolFailed_ = spoolFailed_ || fwrite_unlocked(&header, sizeof header, 1, spool_) != 1 ||
-                 fwrite_unlocked(rowText_.data(), 1, header.length, spool_) != header.length;
+  spoolPending_.append(reinterpret_cast<const char*>(&header), sizeof header).append(rowText_);
+  if (spoolPending_.size() >= kSpoolBuffer) FlushSpool();
   rowText_.clear();
   rowLast_ = -1;
   rowOrdered_ = true;
@@ -162,11 +163,39 @@ bool CsvSheet::SpoolRow() {
   return !spoolFailed_;
 }
 
+void CsvSheet::FlushSpool() {
+  if (!spoolFailed_ && !spoolPending_.empty())
+    spoolFailed_ = std::fwrite(spoolPending_.data(), 1, spoolPending_.size(), spool_) !=
+                   spoolPending_.size();
+  spoolPending_.clear();
+}
+
+void CsvSheet::Park() {
+  FlushSpool();
+  std::string().swap(spoolPending_);
+}
+
+// Reads `size` bytes of the spool through a buffer of its own; false at its end or on a fault.
+bool CsvSheet::ReadSpool(char* to, size_t size) {
+  while (size > 0) {
+    if (readAt_ == readBuffer_.size()) {
+      readBuffer_.resize(kSpoolBuffer);
+      size_t got = std::fread(readBuffer_.data(), 1, kSpoolBuffer, spool_);
+      readBuffer_.resize(got);
+      readAt_ = 0;
+      if (got == 0) return false;
+    }
+    size_t piece = std::min(size, readBuffer_.size() - readAt_);
+    std::memcpy(to, readBuffer_.data() + readAt_, piece);
+    readAt_ += piece, to += piece, size -= piece;
+  }
+  return true;
+}
+
 bool CsvSheet::ReadRow(RowHeader& header, std::string& text) {
-  if (fread_unlocked(&header, sizeof header, 1, spool_) != 1) return false;
+  if (!ReadSpool(reinterpret_cast<char*>(&header), sizeof header)) return false;
   text.resize(header.length);
-  return header.length == 0 ||
-         fread_unlocked(text.data(), 1, header.length, spool_) == header.length;
+  return ReadSpool(text.data(), header.length);
 }
 
 // The late cells of the row join its fields.
@@ -201,8 +230,10 @@ void CsvSheet::AppendRecord(int lastColumn, std::string_view text, std::string& 
 
 bool CsvSheet::WriteTo(ByteOutput& output) {
   if (rowLast_ >= 0 && !SpoolRow()) return false;
-  if (spoolFailed_ || std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0)
-    return false;
+  Park();
+  if (spoolFailed_ || std::fseek(spool_, 0, SEEK_SET) != 0) return false;
+  readBuffer_.clear();
+  readAt_ = 0;
   int lastRow = row_;
   if (!late_.empty()) lastRow = std::max(lastRow, std::prev(late_.end())->first.first);
   std::string pending, spooled, text;
@@ -224,6 +255,7 @@ bool CsvSheet::WriteTo(ByteOutput& output) {
     }
   }
   late_.clear();
+  std::string().swap(readBuffer_);
   return output.Write(pending);
 }
 

@@ -36,6 +36,9 @@ class CsvSheet {
   // A cell given twice keeps its later text. False when the spool cannot be written.
   bool Add(int row, int column, std::string_view text);
   bool Empty() const { return width_ == 0; }
+  // The walk has left this sheet for another: its spooled rows go to the file and its buffer
+  // is given back. It may still come back.
+  void Park();
   // Writes the whole grid; false when the spool or the output failed.
   bool WriteTo(ByteOutput& output);
 
@@ -51,6 +54,8 @@ class CsvSheet {
   void TakeOutOfOrder(int column, std::string_view text);
   void OrderRow();
   bool SpoolRow();
+  void FlushSpool();
+  bool ReadSpool(char* to, size_t size);
   bool ReadRow(RowHeader& header, std::string& text);
   void JoinLateCells(int row, int& lastColumn, std::string& text) const;
   void AppendRecord(int lastColumn, std::string_view text, std::string& out) const;
@@ -61,6 +66,9 @@ class CsvSheet {
   bool quoted_[256];  // the characters that make a field quoted
   std::FILE* spool_ = nullptr;
   bool spoolFailed_ = false;
+  std::string spoolPending_;  // rows on their way into the spool
+  std::string readBuffer_;    // the spool on its way out, a block at a time
+  size_t readAt_ = 0;
   int row_ = -1;     // the row being gathered; -1 before the first cell
   int spooledRows_ = 0;  // rows in the spool: those with cells, in order
   int width_ = 0;    // the widest row's field count
