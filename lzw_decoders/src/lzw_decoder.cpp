@@ -128,7 +128,8 @@ bool ContinuePendingString(LzwState& s, OutputSpan& out) {
 // False when the input ends first; the bits gathered so far stay in the reader. With eight or
 // more bytes left, the reader is topped up to 56-63 bits by one load, so most codes take no
 // byte loop. (LSB-first, the bits above `bit_count` then hold bytes not yet counted; loading
-// them again puts the same bits in the same places, and ByteOrderBits clears them on the way out.)
+// them again puts the same bits in the same places, and UnconsumedBits clears them on the way
+// out.)
 template <BitOrder kOrder>
 inline bool ReadCode(std::uint64_t& bits, std::uint32_t& bit_count, std::uint32_t width,
                      const std::uint8_t*& next, const std::uint8_t* end, std::uint32_t& code) {
@@ -171,7 +172,7 @@ inline bool ReadCode(std::uint64_t& bits, std::uint32_t& bit_count, std::uint32_
 
 // The bits the reader keeps between calls: only the `bit_count` not yet consumed.
 template <BitOrder kOrder>
-inline std::uint64_t ByteOrderBits(std::uint64_t bits, std::uint32_t bit_count) {
+inline std::uint64_t UnconsumedBits(std::uint64_t bits, std::uint32_t bit_count) {
   if constexpr (kOrder == BitOrder::kLsbFirst) {
     return bit_count == 0 ? 0 : bits & (~std::uint64_t{0} >> (64 - bit_count));
   } else {
@@ -310,7 +311,7 @@ LzwStatus DecodeCodes(LzwState& s, InputSpan& in, OutputSpan& out) {
     if (length > 1) entry.written_at = previous_at;
     dst += length;
   }
-  s.bits = ByteOrderBits<kOrder>(bits, bit_count);
+  s.bits = UnconsumedBits<kOrder>(bits, bit_count);
   s.bit_count = bit_count;
   s.width = width;
   s.next_free = next_free;
