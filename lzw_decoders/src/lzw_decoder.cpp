@@ -33,6 +33,8 @@ std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder) {
   s.previous = kNoCode;
   s.previous_at = kNoPosition;
   // The literals are copied from a table made once: they are most of a short run's set-up.
+  // Every code below the clear code is one; a GIF code size over 8 has more of them than there
+  // are byte values, and those stand for their code's low byte.
   static constexpr std::array<TableEntry, 256> kLiterals = [] {
     std::array<TableEntry, 256> literals{};
     for (std::uint32_t code = 0; code < literals.size(); ++code) {
@@ -41,8 +43,11 @@ std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder) {
     }
     return literals;
   }();
-  const std::size_t literal_count = std::min<std::size_t>(s.clear_code, kLiterals.size());
-  std::memcpy(s.table.data(), kLiterals.data(), literal_count * sizeof(TableEntry));
+  const std::size_t literal_count = std::min(s.clear_code, kTableSize);
+  for (std::size_t code = 0; code < literal_count; code += kLiterals.size()) {
+    const std::size_t count = std::min(kLiterals.size(), literal_count - code);
+    std::memcpy(s.table.data() + code, kLiterals.data(), count * sizeof(TableEntry));
+  }
   return state;
 }
 
