@@ -43,7 +43,7 @@ def main(path):
         for decoder in sorted(d for c, d in runs if c == case):
             values = runs[case, decoder]
             median = statistics.median(values)
-            line = f"{case:58} {decoder:16} {median:9.1f} {min(values):9.1f}-{max(values):<9.1f}"
+            line = f"{case:58} {decoder:16} {median:9.4g} {min(values):9.4g}-{max(values):<9.4g}"
             ours = PAIRS.get(decoder)
             if ours and (case, ours) in runs and median > 0:
                 ratio = statistics.median(runs[case, ours]) / median

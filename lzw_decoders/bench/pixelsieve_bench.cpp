@@ -44,28 +44,65 @@ struct GifImage {
   int offset, width, height, interlaced;
 };
 
-// One GIF file and the images in it, every one of which giflib decodes.
+// One GIF file and every image in it.
 struct GifCase {
   std::string file;
   std::vector<GifImage> images;
   std::size_t pixels = 0;
 };
 
-// The files of gif/MANIFEST.csv whose every image giflib decodes, with their images in order.
+// Skips the data sub-blocks starting at `at`; the position after the terminator, or the end.
+std::size_t SkipSubBlocks(const std::vector<unsigned char>& gif, std::size_t at) {
+  while (at < gif.size() && gif[at] != 0)
+    at += 1 + gif[at];
+  return std::min(at + 1, gif.size());
+}
+
+std::size_t ColourTableBytes(unsigned char packed) {
+  return (packed & 0x80) != 0 ? 3u << ((packed & 7) + 1) : 0;
+}
+
+// Every image of a GIF file, found by walking its blocks. The manifest lists only some images
+// of the longer animations, while giflib's slurp decodes them all: both decoders must be given
+// the same images for their speeds to compare.
+std::vector<GifImage> ImagesOf(const std::vector<unsigned char>& gif) {
+  std::vector<GifImage> images;
+  if (gif.size() < 13) return images;
+  std::size_t at = 13 + ColourTableBytes(gif[10]);
+  while (at < gif.size()) {
+    const unsigned char kind = gif[at];
+    if (kind == 0x21 && at + 2 <= gif.size()) {  // an extension: its label, then sub-blocks
+      at = SkipSubBlocks(gif, at + 2);
+    } else if (kind == 0x2C && at + 10 < gif.size()) {  // an image descriptor
+      const auto word = [&](std::size_t i) { return gif[at + i] | gif[at + i + 1] << 8; };
+      const unsigned char packed = gif[at + 9];
+      const std::size_t data = at + 10 + ColourTableBytes(packed);
+      if (data >= gif.size()) break;
+      images.push_back({static_cast<int>(data), word(5), word(7), (packed & 0x40) != 0 ? 1 : 0});
+      at = SkipSubBlocks(gif, data + 1);
+    } else {
+      break;  // the trailer, or bytes that are no block
+    }
+  }
+  return images;
+}
+
+// The files of gif/MANIFEST.csv whose listed images giflib all decodes, each with every image
+// in it (the slurp benchmark skips, saying so, a file giflib refuses after all).
 std::vector<GifCase> GifCases() {
-  std::vector<GifCase> cases;
-  std::vector<std::string> refused;
+  std::vector<std::string> files, refused;
   for (auto& row : pixelsieve::testing::ReadCsv(kCorpus / "gif" / "MANIFEST.csv")) {
     if (row["giflib_status"] != "ok") refused.push_back(row["file"]);
-    if (cases.empty() || cases.back().file != row["file"]) cases.push_back({row["file"], {}, 0});
-    const GifImage image{std::stoi(row["lzw_offset"]), std::stoi(row["width"]),
-                         std::stoi(row["height"]), std::stoi(row["interlaced"])};
-    cases.back().images.push_back(image);
-    cases.back().pixels += static_cast<std::size_t>(image.width) * image.height;
+    if (files.empty() || files.back() != row["file"]) files.push_back(row["file"]);
   }
-  std::erase_if(cases, [&](const GifCase& gif) {
-    return std::find(refused.begin(), refused.end(), gif.file) != refused.end();
-  });
+  std::vector<GifCase> cases;
+  for (const std::string& file : files) {
+    if (std::find(refused.begin(), refused.end(), file) != refused.end()) continue;
+    GifCase gif{file, ImagesOf(ReadFile(kCorpus / "gif" / file)), 0};
+    for (const GifImage& image : gif.images)
+      gif.pixels += static_cast<std::size_t>(image.width) * image.height;
+    if (!gif.images.empty()) cases.push_back(std::move(gif));
+  }
   return cases;
 }
 
@@ -270,15 +307,11 @@ int RegisterAll() {
   static const std::vector<GifCase> gifs = GifCases();
   for (const GifCase& gif : gifs) {
     const std::string name = "gif/" + gif.file;
-    const bool single = gif.images.size() == 1;
     benchmark::RegisterBenchmark((name + "/pixelsieve_buf").c_str(), PixelsieveGif, &gif);
-    if (single) {
-      benchmark::RegisterBenchmark((name + "/pixelsieve_file").c_str(), PixelsieveGifFromFile,
-                                   &gif);
-    }
+    benchmark::RegisterBenchmark((name + "/pixelsieve_file").c_str(), PixelsieveGifFromFile, &gif);
 #ifdef PIXELSIEVE_BENCH_GIFLIB
     benchmark::RegisterBenchmark((name + "/giflib_slurp").c_str(), GiflibSlurp, &gif);
-    if (single) benchmark::RegisterBenchmark((name + "/giflib_lines").c_str(), GiflibLines, &gif);
+    benchmark::RegisterBenchmark((name + "/giflib_lines").c_str(), GiflibLines, &gif);
 #endif
   }
   static const std::vector<std::filesystem::path> streams = PdfStreams();

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kFarLead = 5000;
+
 const std::string& ScratchPath() {
   static const std::string path = "/tmp/pixelsieve-fuzz-" + std::to_string(getpid()) + ".gif";
   return path;
@@ -28,9 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::uint8_t flags = input.Byte();
   int offset = input.Byte();
   if (flags & 2) offset = -offset;
+  // Flag 4 puts the data far into the file, beyond where the reader gets without a seek.
+  const int lead = (flags & 4) ? kFarLead : 0;
+  if (offset >= 0) offset += lead;
 
   std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
   if (file == nullptr) return 0;
+  const std::vector<char> filler(static_cast<std::size_t>(lead), 'G');
+  std::fwrite(filler.data(), 1, filler.size(), file);
   std::fwrite(input.rest(), 1, static_cast<std::size_t>(input.rest_size()), file);
   std::fclose(file);
 
@@ -39,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                      offset, width, height, flags & 1);
   // Nothing is read before the offset, and nothing beyond the file.
   if (returned < offset) std::abort();
-  if (offset >= 0 && returned > std::max(offset, input.rest_size())) std::abort();
+  if (offset >= 0 && returned > std::max(offset, lead + input.rest_size())) std::abort();
   return 0;
 }

@@ -2,24 +2,50 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
+#include <cstdio>
 #include <memory>
-#include <streambuf>
-#include <string>
 
 namespace pixelsieve {
 
-// A read-only stream buffer over caller-owned bytes. The exports run synchronously, so reading
-// the caller's block in place gives the same result as reading a private copy, without the copy.
-class MemoryStreamBuf : public std::streambuf {
+// Where a source's bytes come from: caller-owned memory, read in place (the exports run
+// synchronously, so that gives the same result as a private copy, without the copy), or a file.
+// Deliberately plain: a call may decode a few bytes only, and its fixed costs are the caller's.
+class ByteStream {
  public:
-  MemoryStreamBuf(const char* data, std::size_t length);
+  // The `length` bytes at `data`.
+  static ByteStream OverMemory(const char* data, std::size_t length);
+  // The file at `path` from byte `offset` on. When the file cannot be opened or the offset
+  // cannot be reached, the stream delivers nothing.
+  static ByteStream OpenFile(const char* path, std::int64_t offset);
+
+  ByteStream(ByteStream&& other) noexcept;
+  ByteStream& operator=(ByteStream&& other) noexcept;
+  ~ByteStream();
+
+  // Up to `count` bytes into `buffer`; fewer only at the end of the data, and once a read came
+  // up short (the end, or a read error) nothing more.
+  int Read(std::uint8_t* buffer, int count);
+
+ private:
+  ByteStream() = default;
+  void Close();
+
+  // Reads the next block of the file into the buffer; false at the end of the data.
+  bool Refill();
+
+  // The bytes not yet read: the caller's memory, or the part of the file's block not yet taken.
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::FILE* file_ = nullptr;  // open until the end of the file's data
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::size_t skip_ = 0;  // bytes before the offset, read with the first block instead of a seek
 };
 
-// An abstract reader over an owned input stream. Counts every byte taken from the stream.
+// An abstract reader over an owned byte stream. Counts every byte taken from the stream.
 class ByteSource {
  public:
   virtual ~ByteSource();
+  ByteSource(ByteSource&&) noexcept = default;
 
   // Delivers up to `count` bytes into `buffer` and returns how many; 0 means no more data.
   virtual int Read(std::uint8_t* buffer, int count) = 0;
@@ -31,17 +57,17 @@ class ByteSource {
   int ReadPlain(std::uint8_t* buffer, int count);
 
  protected:
-  explicit ByteSource(std::unique_ptr<std::istream> stream, std::int64_t start_count = 0);
+  explicit ByteSource(ByteStream stream, std::int64_t start_count = 0);
 
  private:
-  std::unique_ptr<std::istream> stream_;
+  ByteStream stream_;
   std::int64_t bytes_read_;
 };
 
 // Reads straight from the stream.
 class StreamSource : public ByteSource {
  public:
-  explicit StreamSource(std::unique_ptr<std::istream> stream, std::int64_t start_count = 0)
+  explicit StreamSource(ByteStream stream, std::int64_t start_count = 0)
       : ByteSource(std::move(stream), start_count) {}
   int Read(std::uint8_t* buffer, int count) override { return ReadPlain(buffer, count); }
 };
@@ -52,7 +78,7 @@ class StreamSource : public ByteSource {
 // next length byte is read at once, so the count includes that read-ahead.
 class SubBlockSource : public ByteSource {
  public:
-  explicit SubBlockSource(std::unique_ptr<std::istream> stream, std::int64_t start_count = 0)
+  explicit SubBlockSource(ByteStream stream, std::int64_t start_count = 0)
       : ByteSource(std::move(stream), start_count) {}
   int Read(std::uint8_t* buffer, int count) override;
 
@@ -60,9 +86,12 @@ class SubBlockSource : public ByteSource {
   int remaining_ = 0;  // payload bytes left in the current sub-block
 };
 
-// Streams for the sources: a binary file stream positioned at `offset` (failed when the file
-// cannot be opened or the offset cannot be reached), and a stream over caller-owned memory.
-std::unique_ptr<std::istream> OpenFileStream(const char* path, std::int64_t offset);
-std::unique_ptr<std::istream> OpenMemoryStream(const char* data, std::size_t length);
+// Streams for the sources, under the names the job makers and tests use.
+inline ByteStream OpenFileStream(const char* path, std::int64_t offset) {
+  return ByteStream::OpenFile(path, offset);
+}
+inline ByteStream OpenMemoryStream(const char* data, std::size_t length) {
+  return ByteStream::OverMemory(data, length);
+}
 
 }  // namespace pixelsieve

@@ -6,13 +6,20 @@ namespace pixelsieve {
 
 RunOutcome RunLzw(const LzwDecoder& decoder, ByteSource& source, OutputBuffer& output,
                   const RunOptions& options) {
-  // Fixed working blocks: the decoder state with its string table, and one input chunk.
+  // Fixed working blocks: the decoder state with its string table, and one input chunk, which
+  // at the usual size lives on the stack (a short run should not pay for another allocation).
   std::unique_ptr<LzwState> state = NewLzwState(decoder);
   const int chunk_size = options.input_chunk > 0 ? options.input_chunk : 1;
-  std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[chunk_size]);
-  if (!state || !chunk) return RunOutcome::kNoMemory;
+  std::uint8_t usual_chunk[kInputChunk];
+  std::unique_ptr<std::uint8_t[]> large_chunk;
+  std::uint8_t* chunk = usual_chunk;
+  if (chunk_size > static_cast<int>(sizeof usual_chunk)) {
+    large_chunk.reset(new (std::nothrow) std::uint8_t[chunk_size]);
+    chunk = large_chunk.get();
+  }
+  if (!state || chunk == nullptr) return RunOutcome::kNoMemory;
 
-  InputSpan in{chunk.get(), chunk.get()};
+  InputSpan in{chunk, chunk};
   OutputSpan out = output.NextSpan();
   state->discard_output = out.next == out.end;
   for (;;) {
@@ -24,12 +31,12 @@ RunOutcome RunLzw(const LzwDecoder& decoder, ByteSource& source, OutputBuffer& o
         output.Commit(out);
         return RunOutcome::kBadCode;
       case LzwStatus::kNeedsInput: {
-        const int obtained = source.Read(chunk.get(), chunk_size);
+        const int obtained = source.Read(chunk, chunk_size);
         if (obtained <= 0) {
           output.Commit(out);
           return RunOutcome::kTruncated;
         }
-        in = {chunk.get(), chunk.get() + obtained};
+        in = {chunk, chunk + obtained};
         break;
       }
       case LzwStatus::kNeedsOutput:
@@ -41,8 +48,8 @@ RunOutcome RunLzw(const LzwDecoder& decoder, ByteSource& source, OutputBuffer& o
   }
 }
 
-DecodeJob MakeGifJob(std::unique_ptr<std::istream> stream, std::int64_t start_count, int width,
-                     int height, int interlaced) {
+DecodeJob MakeGifJob(ByteStream stream, std::int64_t start_count, int width, int height,
+                     int interlaced) {
   auto source = std::make_unique<SubBlockSource>(std::move(stream), start_count);
   std::uint8_t min_code_size = 0;
   source->ReadPlain(&min_code_size, 1);
@@ -59,7 +66,7 @@ DecodeJob MakeGifJob(std::unique_ptr<std::istream> stream, std::int64_t start_co
   return job;
 }
 
-DecodeJob MakePdfJob(std::unique_ptr<std::istream> stream, int early_change) {
+DecodeJob MakePdfJob(ByteStream stream, int early_change) {
   DecodeJob job;
   job.kind = JobKind::kPdf;
   job.decoder = LzwDecoder::ForPdf(early_change);

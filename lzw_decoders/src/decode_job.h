@@ -32,8 +32,11 @@ enum class RunOutcome {
   kNoMemory,   // the working blocks or the output could not be allocated
 };
 
+// The size of the source requests the exports make (their return values count in it).
+inline constexpr int kInputChunk = 512;
+
 struct RunOptions {
-  int input_chunk = 512;  // bytes requested from the source at a time
+  int input_chunk = kInputChunk;  // bytes requested from the source at a time
 };
 
 // Feeds the source to the decoder chunk by chunk, collecting the output in `output`.
@@ -42,10 +45,10 @@ RunOutcome RunLzw(const LzwDecoder& decoder, ByteSource& source, OutputBuffer& o
 
 // A GIF job over `stream`, whose count starts at `start_count`: reads the minimum code size
 // byte (0 when there is none) and configures the decoder from it.
-DecodeJob MakeGifJob(std::unique_ptr<std::istream> stream, std::int64_t start_count, int width,
-                     int height, int interlaced);
+DecodeJob MakeGifJob(ByteStream stream, std::int64_t start_count, int width, int height,
+                     int interlaced);
 
 // A PDF job over `stream`, counting from 0.
-DecodeJob MakePdfJob(std::unique_ptr<std::istream> stream, int early_change);
+DecodeJob MakePdfJob(ByteStream stream, int early_change);
 
 }  // namespace pixelsieve

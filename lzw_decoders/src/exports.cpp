@@ -21,6 +21,15 @@ int ClampToInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+// Room for the decoded bytes of a PDF stream of `length` bytes to start with, grown as needed:
+// sized on the stream, so that a short stream does not take (and give back) a large block.
+std::size_t FirstOutputGuess(int length) {
+  constexpr std::size_t kExpansion = 4;  // text and images rarely come out larger
+  constexpr std::size_t kSmallest = 64;
+  constexpr std::size_t kLargest = 64 * 1024;
+  return std::clamp(static_cast<std::size_t>(length) * kExpansion, kSmallest, kLargest);
+}
+
 // Decodes a GIF job and writes the image to `dst` only when the run succeeded: after a bad code,
 // or when the working blocks cannot be allocated, the destination keeps its contents.
 void DecodeGifInto(DecodeJob& job, std::uint8_t* dst) {
@@ -36,6 +45,8 @@ void DecodeGifIntoOwnBuffer(DecodeJob& job, std::uint8_t* image, std::size_t ima
   OutputBuffer decoded(image, image_size);
   const RunOutcome outcome = DecodeGifImage(job, decoded);
   const std::size_t length = decoded.size();
+  // Bytes the data did not reach stay zero, including those the engine used as scratch.
+  std::memset(image + length, 0, std::min(kScratchPastOutput, image_size - length));
   if (!DeliversImage(outcome)) {
     std::memset(image, 0, length);
   } else if (job.interlaced != 0 && length == image_size) {
@@ -97,6 +108,7 @@ int DecodePdfData2(const char* data, int length, void** out, int* outSize, int e
         MakePdfJob(OpenMemoryStream(data, static_cast<std::size_t>(length)), earlyChange);
     // *outSize is an int, so that is as much as a call can hand back.
     OutputBuffer decoded(static_cast<std::size_t>(INT_MAX));
+    decoded.Reserve(FirstOutputGuess(length));
     // How the run ended is not looked at: after a bad code, or without an end code, the bytes
     // decoded before it are the result. If the working blocks cannot be allocated, nothing is.
     RunLzw(job.decoder, *job.source, decoded);

@@ -22,7 +22,8 @@ constexpr std::size_t kMaxUpFrontReserve = std::size_t{16} << 20;
 
 void PlaceInterlacedRows(const std::uint8_t* decoded, std::size_t length, std::size_t width,
                          std::int64_t height, std::uint8_t* dst) {
-  std::memset(dst, 0, length);
+  // A complete image fills every row; only a partial one leaves places to clear.
+  if (length != width * static_cast<std::size_t>(height)) std::memset(dst, 0, length);
   const std::size_t source_rows = length / width;  // rows decoded in full
   std::size_t source_row = 0;
   for (const InterlacePass& pass : kInterlacePasses) {

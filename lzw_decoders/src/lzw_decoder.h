@@ -22,7 +22,7 @@ struct LzwDecoder {
   BitOrder bit_order = BitOrder::kLsbFirst;
   int initial_width = 9;
   int clear_code = 256;
-  int end_code = 257;
+  int end_code = 257;  // always clear_code + 1: the decode loop tells the two apart by that
   int first_free = 258;
   // Nonzero: each widening of the codes comes one table entry early (PDF's EarlyChange). Only
   // the most-significant-first mode looks at it; GIF always widens at 2^width entries.
@@ -121,18 +121,26 @@ struct LzwState {
   // The string table. Entries below the clear code are the single-byte literals, set once per
   // run; entries from first_free on are filled as codes arrive and forgotten at a clear code.
   std::array<TableEntry, kTableSize> table;
-  // Each entry's prefix code, read only when a string is rebuilt from its chain.
+  // Each entry's prefix code, read only when a string is rebuilt from its chain (which ends at a
+  // literal without reading the literal's, so those are never set).
   std::array<std::uint16_t, kTableSize> prefix;
 };
 
 // A state ready for its first code, or null when it cannot be allocated.
 std::unique_ptr<LzwState> NewLzwState(const LzwDecoder& decoder);
 
+// Bytes past the end of its output that a decoding call may have written with junk: strings are
+// copied in whole blocks where the span has room for it. They lie inside the span given, and a
+// later call on the same span writes over them; storage whose unwritten part must keep its
+// contents is mended by the caller after the run.
+inline constexpr std::size_t kScratchPastOutput = 15;
+
 // Decodes codes from `in` into `out`, advancing both, until one of the statuses occurs.
 // After kNeedsInput or kNeedsOutput, call again with more input or a fresh output span.
 // Repeated strings are copied from the output already written in the current span, so after
 // kNeedsInput the bytes written into `out` so far must stay as they are while the same span goes
-// on (give back `out` as it was advanced, or a span starting elsewhere).
+// on (give back `out` as it was advanced, or a span starting elsewhere). Beyond `out.next` up to
+// kScratchPastOutput bytes of the span may have been written (see above).
 LzwStatus DecodeLzw(LzwState& state, InputSpan& in, OutputSpan& out);
 
 }  // namespace pixelsieve

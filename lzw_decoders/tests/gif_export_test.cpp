@@ -102,6 +102,42 @@ TEST(GifExports, DecodeByPathAndFromMemoryAlike) {
   }
 }
 
+TEST(GifExports, FilesReadAlikeWhereverTheDataStands) {
+  // Offsets reached by reading past the bytes before them and by seeking, either side of the
+  // boundary between the two, and data spanning several of the file reader's blocks.
+  const auto large = Pixels(300 * 400, 8);
+  const auto small = Pixels(64 * 50, 4);
+  struct Case {
+    const std::vector<std::uint8_t>* pixels;
+    int width, height, m;
+  };
+  for (const Case& c : {Case{&small, 64, 50, 4}, Case{&large, 300, 400, 8}}) {
+    const auto data = GifData(*c.pixels, c.m);
+    for (std::size_t prefix : {0, 1, 4095, 4096, 4097, 40000, 70000}) {
+      GifFile file(data, prefix);
+      int returned = 0;
+      const auto dst = DecodeFile(file, c.width, c.height, 0, &returned);
+      ASSERT_EQ(std::vector<std::uint8_t>(dst.begin(), dst.begin() + c.pixels->size()), *c.pixels)
+          << "prefix " << prefix << " data " << data.size();
+      EXPECT_EQ(returned, file.offset() + static_cast<int>(data.size())) << prefix;
+    }
+  }
+}
+
+TEST(GifExports, OffsetsAtOrBeyondTheEndOfTheFileReadNothing) {
+  const auto data = GifData(Pixels(100, 8), 8);
+  for (std::size_t prefix : {0, 100, 5000}) {
+    GifFile file(data, prefix);
+    const int end = file.offset() + static_cast<int>(data.size());
+    for (int offset : {end, end + 1, end + 4000, end + 100000}) {
+      std::vector<char> dst(100, static_cast<char>(kUntouched));
+      EXPECT_EQ(DecodeGifData(dst.data(), file.path(), offset, 10, 10, 0), offset);
+      EXPECT_TRUE(std::all_of(dst.begin(), dst.end(),
+                              [](char b) { return b == static_cast<char>(kUntouched); }));
+    }
+  }
+}
+
 TEST(GifExports, BytesReadCountsTheLengthByteAfterTheTerminator) {
   // Find pixels whose code stream is exactly 20 bytes: one sub-block holds it all.
   std::vector<std::uint8_t> pixels;
@@ -187,6 +223,24 @@ TEST(GifExports, SubBlockLengthRunningPastTheDataDeliversWhatWasDecoded) {
   EXPECT_EQ(result.returned, static_cast<int>(data.size()));
   ASSERT_EQ(result.image.size(), pixels.size());
   EXPECT_TRUE(std::equal(result.image.begin(), result.image.begin() + 500, pixels.begin()));
+}
+
+TEST(GifExports, DataCutShortLeavesTheRestOfTheImageZero) {
+  // Nonzero pixels in runs, so that strings are long and copied in blocks: wherever the data
+  // ends, the image is the pixels decoded so far followed by zeros only.
+  std::vector<std::uint8_t> pixels(6000);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(1 + (i / 40 + i % 3) % 15);
+  const auto data = GifData(pixels, 4);
+  for (std::size_t cut = 8; cut < data.size(); cut += 7) {
+    const std::vector<std::uint8_t> part(data.begin(), data.begin() + cut);
+    const BufResult result = DecodeBuf(part, 100, 60, 0);
+    ASSERT_EQ(result.image.size(), pixels.size());
+    const auto first_other =
+        std::mismatch(result.image.begin(), result.image.end(), pixels.begin());
+    EXPECT_TRUE(std::all_of(first_other.first, result.image.end(), [](auto b) { return b == 0; }))
+        << "cut at " << cut << " of " << data.size();
+  }
 }
 
 // Failures that leave the destination as it was and still report the bytes read.

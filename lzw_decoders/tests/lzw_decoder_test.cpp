@@ -243,6 +243,25 @@ TEST(LzwCodes, ExplicitSequences) {
   }
 }
 
+TEST(LzwCodes, GifCodeSizesAbove8HaveLiteralsBeyondTheByteValues) {
+  // Every code below the clear code is a literal; from 256 on it stands for its low byte.
+  for (int m : {9, 10, 11}) {
+    const std::uint32_t clear = 1u << m;
+    const int width = m + 1;
+    std::vector<Code> codes = {{clear, width}};
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t code : {0u, 255u, 256u, 257u, clear - 1, 511u, 300u}) {
+      codes.push_back({code, width});
+      expected.push_back(static_cast<std::uint8_t>(code));
+    }
+    codes.push_back({clear + 1, width});
+    const EngineResult result =
+        RunEngine(PackCodes(codes, BitOrder::kLsbFirst), LzwDecoder::ForGif(m));
+    EXPECT_EQ(result.outcome, RunOutcome::kEndCode) << "m=" << m;
+    EXPECT_EQ(result.output, expected) << "m=" << m;
+  }
+}
+
 TEST(LzwCodes, FullTableStopsPdfButGifCodesOnWithIt) {
   // Noise fills the table quickly; without a clear the encoder carries on with a full table.
   // GIF readers accept this "deferred clear"; for PDF only a clear or the end code may follow.
