@@ -1,11 +1,11 @@
 // The Bento container around the record stream, and the record reader.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/record_stream.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

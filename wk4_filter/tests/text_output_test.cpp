@@ -153,7 +153,7 @@ TEST_F(TextWriter, MissingSourceAndUnwritableTarget) {
 TEST_F(TextWriter, StreamsGetTheSameText) {
   Bytes document = OneLabel("streamed");
   TextResult file = runner.text(document);
-  TextResult stream = runner.stream(document);
+  TextResult stream = runner.textStream(document);
   EXPECT_EQ(stream.status, 0);
   EXPECT_EQ(stream.text, file.text);
   EXPECT_FALSE(std::filesystem::exists(runner.targetPath()));
