@@ -69,12 +69,10 @@ endfunction()
 
 # sheetmill_fuzzer(<target> SOURCES ... [LINK ...]): a libFuzzer program in build-fuzz/fuzz.
 function(sheetmill_fuzzer target)
-  if(NOT SHEETMILL_FUZZ)
-    return()
+  if(SHEETMILL_FUZZ)
+    sheetmill_program(${target} FOLDER fuzz ${ARGN})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  sheetmill_program(${target} FOLDER fuzz SOURCES ${ARG_SOURCES} LINK ${ARG_LINK})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
 # sheetmill_test_uses_filters(<target>): the test converts real files, and the dispatcher loads
@@ -89,13 +87,11 @@ endfunction()
 
 # sheetmill_benchmark(<target> SOURCES ... [LINK ...]): a Google Benchmark program in build/bench.
 function(sheetmill_benchmark target)
-  if(NOT SHEETMILL_BENCH)
-    return()
+  if(SHEETMILL_BENCH)
+    find_package(benchmark REQUIRED)
+    sheetmill_program(${target} FOLDER bench ${ARGN})
+    target_link_libraries(${target} PRIVATE benchmark::benchmark)
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  find_package(benchmark REQUIRED)
-  sheetmill_program(${target} FOLDER bench SOURCES ${ARG_SOURCES}
-                    LINK ${ARG_LINK} benchmark::benchmark)
 endfunction()
 
 # sheetmill_filter_library(<name> DESCRIPTION <text> SOURCES ... [TESTS ...] [TEST_SUPPORT ...])
