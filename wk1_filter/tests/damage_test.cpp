@@ -7,6 +7,7 @@
 #include "filter_runner.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/allocation_failure.h"
+#include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace tallyleaf_test {
@@ -107,6 +108,10 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
                         .eof()
                         .bytes();
   fixtures::FailEachAllocation([&] { return runner.text(byColumns).status; }, "by columns", 4);
+}
+
+TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
+  fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
 }
 
 }  // namespace

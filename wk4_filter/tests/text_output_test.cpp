@@ -8,6 +8,7 @@
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace ledgerline_test {
@@ -148,6 +149,10 @@ TEST_F(TextWriter, MissingSourceAndUnwritableTarget) {
   EXPECT_EQ(GetTextWithErrCallback(source.c_str(), "/nonexistent/dir/out.txt", &options, &locale,
                                    nullptr),
             sheetmill::kStatusTargetCantCreate);
+}
+
+TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
+  fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
 }
 
 TEST_F(TextWriter, StreamsGetTheSameText) {
