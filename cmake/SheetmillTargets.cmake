@@ -36,6 +36,16 @@ function(sheetmill_shared_library target)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
+# sheetmill_program(<target> FOLDER <folder> SOURCES ... [LINK ...]): an executable in
+# build/<folder>, the shape every test, fuzz and benchmark program shares.
+function(sheetmill_program target)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${ARG_FOLDER}")
+endfunction()
+
 # sheetmill_test(<target> SOURCES ... [LINK ...] [WORKING_DIRECTORY <dir>])
 # A GoogleTest program in build/tests, registered with CTest test by test.
 function(sheetmill_test target)
@@ -43,12 +53,11 @@ function(sheetmill_test target)
     return()
   endif()
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LINK" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  sheetmill_program(${target} FOLDER tests SOURCES ${ARG_SOURCES}
+                    LINK ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     SHEETMILL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SHEETMILL_TEST_DATA_DIR="${SHEETMILL_TEST_DATA_DIR}")
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   endif()
@@ -60,14 +69,10 @@ endfunction()
 
 # sheetmill_fuzzer(<target> SOURCES ... [LINK ...]): a libFuzzer program in build-fuzz/fuzz.
 function(sheetmill_fuzzer target)
-  if(NOT SHEETMILL_FUZZ)
-    return()
+  if(SHEETMILL_FUZZ)
+    sheetmill_program(${target} FOLDER fuzz ${ARGN})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINK})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
 endfunction()
 
 # sheetmill_test_uses_filters(<target>): the test converts real files, and the dispatcher loads
@@ -82,22 +87,25 @@ endfunction()
 
 # sheetmill_benchmark(<target> SOURCES ... [LINK ...]): a Google Benchmark program in build/bench.
 function(sheetmill_benchmark target)
-  if(NOT SHEETMILL_BENCH)
-    return()
+  if(SHEETMILL_BENCH)
+    find_package(benchmark REQUIRED)
+    sheetmill_program(${target} FOLDER bench ${ARGN})
+    target_link_libraries(${target} PRIVATE benchmark::benchmark)
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  find_package(benchmark REQUIRED)
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINK} benchmark::benchmark)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 
-# sheetmill_filter_library(<name> DESCRIPTION <text> SOURCES ...): a Lotus filter. Its engine
-# (the SOURCES, from the folder's src/) is the static library <name>_core, so that tests can
-# drive its pieces; lib<name>.so is src/exports.cpp over it and exports only the five filter
-# functions, none of the symbols of the static pieces inside it.
+# sheetmill_filter_library(<name> DESCRIPTION <text> SOURCES ... [TESTS ...] [TEST_SUPPORT ...])
+# A Lotus filter with everything around it, all named after it. Its engine (the SOURCES, from
+# the folder's src/) is the static library <name>_core, so that tests can drive its pieces;
+# lib<name>.so is src/exports.cpp over it and exports only the six filter functions, none of
+# the symbols of the static pieces inside it. Beside it:
+#   <name>_test_support  the TEST_SUPPORT sources (helpers of the filter's own tests, from tests/)
+#                        over the shared fixtures, with tests/ on the include path
+#   <name>_tests         the TESTS
+#   <name>_fuzzer        fuzz/<name>_fuzzer.cpp over the shared fuzz driver
+#   <name>_bench         bench/<name>_bench.cpp over the shared benchmark loop
 function(sheetmill_filter_library name)
-  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION" "SOURCES;TESTS;TEST_SUPPORT" ${ARGN})
   add_library(${name}_core STATIC ${ARG_SOURCES})
   set_target_properties(${name}_core PROPERTIES
     CXX_VISIBILITY_PRESET hidden
@@ -114,4 +122,23 @@ function(sheetmill_filter_library name)
     LINK_PRIVATE ${name}_core)
   add_library(sheetmill::${name} ALIAS ${name})
   target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+
+  sheetmill_fuzzer(${name}_fuzzer SOURCES fuzz/${name}_fuzzer.cpp
+                   LINK ${name} sheetmill_filter_fuzz_driver)
+  if(NOT SHEETMILL_TESTS)
+    return()
+  endif()
+  if(ARG_TEST_SUPPORT)
+    add_library(${name}_test_support STATIC ${ARG_TEST_SUPPORT})
+    set(scope PUBLIC)
+  else()
+    add_library(${name}_test_support INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name}_test_support ${scope} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name}_test_support ${scope}
+    ${name} sheetmill::fixtures sheetmill::filter_api sheetmill::commbase sheetmill::hostlayer)
+  sheetmill_test(${name}_tests SOURCES ${ARG_TESTS} LINK ${name}_test_support ${name}_core)
+  sheetmill_benchmark(${name}_bench SOURCES bench/${name}_bench.cpp
+                      LINK ${name}_test_support sheetmill_filter_bench)
 endfunction()

@@ -9,7 +9,6 @@
 //   gridquill_bench --cells FILE            walks its cells once (for peak memory from outside)
 //   gridquill_bench --compare FILE ROUNDS   the text export and the cell walk alternately: CPU
 //                                           time medians and ranges
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +20,14 @@
 #include <fstream>
 #include <string>
 
+#include "filter_bench.h"
+#include "filter_runner.h"
 #include "sheetmill_fixtures/bento.h"
-#include "sheetmill_fixtures/cells_versus_text.h"
-#include "support/filter_run.h"
 
 namespace {
 
 using namespace gridquill_test;
+using filter_bench::WriteBytes;
 using fixtures::Bytes;
 namespace fs = std::filesystem;
 
@@ -89,34 +89,15 @@ Bytes LongSheet(int rows) {
   return fixtures::Lotus123File(stream.bytes());
 }
 
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-int Convert(const std::string& source, const std::string& target) {
-  ExtractOptions options = Options();
-  LocaleInfo locale = Locale();
-  return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
-}
-
-int WalkCells(const std::string& source) {
-  ExtractOptions options = Options();
-  LocaleInfo locale = Locale();
-  size_t events = 0;
-  return GetCells(source.c_str(), &options, 0, &locale, fixtures::CountCellEvent, &events);
-}
+// UTF-8, the default layout, the Western locale.
+const filter_bench::BenchedFilter kGridquill(Options(), Locale());
 
 void BM_ConvertToUtf8(benchmark::State& state) {
   ScratchDir dir;
   Bytes file = Workbook(size_t(state.range(0)));
   fs::path source = dir.path("book.123");
   WriteBytes(source, file);
-  std::string target = dir.path("book.txt").string();
-  for (auto _ : state) {
-    if (Convert(source.string(), target) != 0) state.SkipWithError("conversion failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+  kGridquill.measureConversion(state, source, dir.path("book.txt"));
   state.counters["input_MB"] = double(file.size()) / (1 << 20);
 }
 BENCHMARK(BM_ConvertToUtf8)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -127,9 +108,9 @@ void BM_RowByRowFormatLookups(benchmark::State& state) {
   int rows = int(state.range(0));
   fs::path source = dir.path("long.123");
   WriteBytes(source, LongSheet(rows));
-  std::string target = dir.path("long.txt").string();
+  fs::path target = dir.path("long.txt");
   for (auto _ : state) {
-    if (Convert(source.string(), target) != 0) state.SkipWithError("conversion failed");
+    if (kGridquill.convert(source, target) != 0) state.SkipWithError("conversion failed");
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * rows);
 }
@@ -164,18 +145,14 @@ int ReportPeakMemory(const std::string& self) {
 int main(int argc, char** argv) {
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--convert") == 0) {
     std::string target = argc == 4 ? argv[3] : std::string(argv[2]) + ".txt";
-    int status = Convert(argv[2], target);
+    int status = kGridquill.convert(argv[2], target);
     if (argc == 3) std::remove(target.c_str());
     return status;
   }
-  if (argc == 3 && std::strcmp(argv[1], "--cells") == 0) return WalkCells(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--cells") == 0) return kGridquill.walkCells(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) {
-    std::string source = argv[2], target = source + ".txt";
-    int status = fixtures::CompareCellsWithText(
-        source, std::stoi(argv[3]), [&] { return Convert(source, target); },
-        [&] { return WalkCells(source); });
-    std::remove(target.c_str());
-    return status;
+    std::string source = argv[2];
+    return kGridquill.compareCellsWithText(source, source + ".txt", std::stoi(argv[3]));
   }
   if (argc == 2 && std::strcmp(argv[1], "--peak-memory") == 0) {
     return ReportPeakMemory(fs::canonical("/proc/self/exe").string());
@@ -184,8 +161,5 @@ int main(int argc, char** argv) {
     WriteBytes(argv[2], Workbook(std::stoul(argv[3])));
     return 0;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return filter_bench::RunBenchmarks(argc, argv);
 }

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <set>
 
+#include "filter_runner.h"
 #include "sheetmill/commbase_testing.h"
 #include "sheetmill_fixtures/allocation_failure.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/real_files.h"
-#include "support/filter_run.h"
 
 namespace {
 
@@ -237,13 +237,25 @@ TEST(BadInput, AllocationFailuresOnTheRichFile) {
       "text", kFewestAllocations);
 }
 
-// With GRIDQUILL_WRITE_SEEDS set to a folder, the rich file is stored there for the fuzzer.
+// With GRIDQUILL_WRITE_SEEDS set to a folder, the rich file is stored there for the fuzzer,
+// once behind each of the option headers its driver reads first (flags, encoding and locale,
+// output budget, separator, page), so that several output paths start from a working file.
 TEST(BadInput, FuzzSeed) {
   const char* folder = std::getenv("GRIDQUILL_WRITE_SEEDS");
   if (!folder) GTEST_SKIP();
-  Bytes file = RichFile();
-  std::ofstream(fs::path(folder) / "rich.123", std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  const Bytes kOptionHeaders[] = {
+      {0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
+      {0x08, 0x00, 0x22, 0x00, 0x11, 0x00, 0x00, 0x02},
+      {0x08, 0x00, 0x10, 0x03, 0x21, 0x00, 0x09, 0x01},
+      {0x08, 0x00, 0x40, 0x00, 0x02, 0x04, 0x00, 0x00},
+  };
+  for (size_t i = 0; i < std::size(kOptionHeaders); ++i) {
+    Bytes seed = kOptionHeaders[i];
+    Bytes file = RichFile();
+    seed.insert(seed.end(), file.begin(), file.end());
+    std::ofstream(fs::path(folder) / ("fixture-rich.123.v" + std::to_string(i)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+  }
 }
 
 }  // namespace

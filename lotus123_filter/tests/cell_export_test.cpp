@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill/cells.h"
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
@@ -17,8 +19,6 @@
 #include "sheetmill_fixtures/cell_events.h"
 #include "sheetmill_fixtures/cell_expectations.h"
 #include "sheetmill_fixtures/real_files.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The cell format map: sheet defaults, runs of sheets, columns and rows, references.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill_fixtures/bento.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

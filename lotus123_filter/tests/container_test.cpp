@@ -1,11 +1,12 @@
 // The Bento container around the record stream, and the record reader.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 
@@ -192,6 +193,10 @@ TEST(Exports, PathsThatCannotBeUsed) {
   EXPECT_EQ(
       GetPageTextWithErrCallback(source.c_str(), target.c_str(), &options, &page, &locale, nullptr),
       0);
+}
+
+TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
+  fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "filter_runner.h"
 #include "sheetmill_fixtures/real_files.h"
-#include "support/filter_run.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Layout of the whole-document text: sheet headings, rows, separators, values.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The line break a cell holds is a line break inside its quoted value, in every export.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill_fixtures/bento.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

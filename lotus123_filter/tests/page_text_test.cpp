@@ -1,10 +1,10 @@
 // One page (sheet) at a time, and the page count.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/record_stream.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

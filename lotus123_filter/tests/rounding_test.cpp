@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "filter_runner.h"
+#include "format_records.h"
 #include "sheetmill_fixtures/bento.h"
 #include "sheetmill_fixtures/output_lines.h"
 #include "sheetmill_fixtures/rounding_cases.h"
-#include "support/filter_run.h"
-#include "support/format_records.h"
 
 namespace {
 

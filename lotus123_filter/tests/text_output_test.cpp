@@ -1,9 +1,9 @@
 // The output pipeline: LMBCS decoding, quoting, conversion, budget, separators, line ends.
 #include <gtest/gtest.h>
 
+#include "filter_runner.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
-#include "support/filter_run.h"
 
 namespace {
 

@@ -6,22 +6,15 @@
 //   tallyleaf_bench generate-columns MB PATH the same cells stored column by column, as 1-2-3
 //                                            itself writes them
 //   tallyleaf_bench convert PATH             converts it once; prints seconds, MB/s, peak memory
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "sheetmill/filter_exports.h"
+#include "filter_bench.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/record_stream.h"
-
-SHEETMILL_DECLARE_FILTER_EXPORTS
 
 namespace {
 
@@ -81,78 +74,28 @@ fixtures::Bytes Worksheet(size_t megabytes, bool byColumns) {
   return stream.eof().bytes();
 }
 
-int Convert(const fs::path& source, const fs::path& target) {
-  ExtractOptions options{};
-  std::strcpy(options.encodingName, "UTF-8");
-  options.flags = 0x08;
-  LocaleInfo locale{};
-  locale.localeCode = 1000;
-  return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
-}
-
-void Write(const fixtures::Bytes& bytes, const fs::path& path) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-fs::path GeneratedWorksheet() {
-  static const fs::path path = [] {
-    fs::path file = fs::temp_directory_path() / "tallyleaf-bench-30mb.wk1";
-    Write(Worksheet(30, false), file);
-    return file;
-  }();
-  return path;
-}
+// UTF-8, quoted, the Western locale.
+const filter_bench::BenchedFilter kTallyleaf(filter_bench::Utf8Options(0x08),
+                                             filter_bench::WesternLocale());
 
 void BM_ConvertToUtf8(benchmark::State& state) {
-  fs::path source = GeneratedWorksheet();
-  fs::path target = fs::temp_directory_path() / "tallyleaf-bench.txt";
-  for (auto _ : state) {
-    if (Convert(source, target) != 0) state.SkipWithError("conversion failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(source)));
-  fs::remove(target);
+  fs::path source = filter_bench::TemporaryDocument("tallyleaf-bench-30mb.wk1",
+                                                    [] { return Worksheet(30, false); });
+  kTallyleaf.measureConversion(state, source, fs::temp_directory_path() / "tallyleaf-bench.txt");
 }
 BENCHMARK(BM_ConvertToUtf8)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-int Generate(size_t megabytes, const char* path, bool byColumns) {
-  fixtures::Bytes bytes = Worksheet(megabytes, byColumns);
-  Write(bytes, path);
-  std::printf("%zu bytes\n", bytes.size());
-  return 0;
-}
-
-int ConvertOnce(const char* path) {
-  fs::path target = fs::path(path).replace_extension(".txt");
-  auto start = std::chrono::steady_clock::now();
-  int status = Convert(path, target);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  double megabytes = double(fs::file_size(path)) / (1 << 20);
-  double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::printf(
-      "status %d, %.2f MB in %.3f s = %.1f MB/s (CPU %.3f s = %.1f MB/s), output %.1f MB, "
-      "peak RSS %ld KB\n",
-      status, megabytes, seconds, megabytes / seconds, cpu, megabytes / cpu,
-      double(fs::exists(target) ? fs::file_size(target) : 0) / (1 << 20), usage.ru_maxrss);
-  fs::remove(target);
-  return status;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "generate") == 0) {
-    return Generate(std::stoul(argv[2]), argv[3], false);
+    return filter_bench::WriteGenerated(Worksheet(std::stoul(argv[2]), false), argv[3]);
   }
   if (argc == 4 && std::strcmp(argv[1], "generate-columns") == 0) {
-    return Generate(std::stoul(argv[2]), argv[3], true);
+    return filter_bench::WriteGenerated(Worksheet(std::stoul(argv[2]), true), argv[3]);
   }
-  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2]);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) {
+    return kTallyleaf.convertOnceAndReport(argv[2], false);
+  }
+  return filter_bench::RunBenchmarks(argc, argv);
 }

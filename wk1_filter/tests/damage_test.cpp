@@ -7,6 +7,7 @@
 #include "filter_runner.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/allocation_failure.h"
+#include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace tallyleaf_test {
@@ -59,7 +60,7 @@ TEST(Damage, EveryExportReportsIt) {
     TextResult text = runner.text(c.document);
     EXPECT_EQ(text.status, c.status) << c.what;
     EXPECT_FALSE(text.targetExists) << c.what;
-    TextResult stream = runner.stream(c.document);
+    TextResult stream = runner.textStream(c.document);
     EXPECT_EQ(stream.status, c.status) << c.what;
     EXPECT_EQ(stream.text, "") << c.what;
     int page = 1;
@@ -98,7 +99,7 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
   FilterRunner runner;
   Bytes document = Sheet();
   fixtures::FailEachAllocation([&] { return runner.text(document).status; }, "text", 3);
-  fixtures::FailEachAllocation([&] { return runner.stream(document).status; }, "stream", 3);
+  fixtures::FailEachAllocation([&] { return runner.textStream(document).status; }, "stream", 3);
   Bytes byColumns = Wk1Stream()
                         .bof()
                         .integer(Cell("A1"), 1)
@@ -107,6 +108,10 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
                         .eof()
                         .bytes();
   fixtures::FailEachAllocation([&] { return runner.text(byColumns).status; }, "by columns", 4);
+}
+
+TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
+  fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
 }
 
 }  // namespace

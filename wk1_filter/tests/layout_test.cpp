@@ -168,7 +168,7 @@ TEST(Layout, OutputBudgetCutsTheText) {
 TEST(Layout, StreamsAndPagesGiveTheSameText) {
   FilterRunner runner;
   std::string text = runner.text(SmallSheet()).text;
-  EXPECT_EQ(runner.stream(SmallSheet()).text, text);
+  EXPECT_EQ(runner.textStream(SmallSheet()).text, text);
   int page = 0;
   EXPECT_EQ(runner.page(SmallSheet(), page).status, 0);
   EXPECT_EQ(page, 1);

@@ -8,6 +8,7 @@
 
 #include "filter_runner.h"
 #include "sheetmill/status.h"
+#include "sheetmill_fixtures/real_file_texts.h"
 #include "sheetmill_fixtures/real_files.h"
 
 namespace tallyleaf_test {
@@ -39,10 +40,7 @@ TEST_F(RealFiles, EveryExportEndsWell) {
 }
 
 TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
-  struct Expected {
-    const char* file;
-    const char* fragment;
-  } cases[] = {
+  const fixtures::TextFragment cases[] = {
       {"wk1/lotos-02-A1-FILLED-FIRST.WK1", "\"A\"\r\n\"FIRST\""},
       {"wk1/pyl-example.wk1", "\"January\",5,5,7,25,42"},
       {"wks/pyl-example.wks", "\"January\",5,5,7,25,42"},
@@ -60,18 +58,7 @@ TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
        "\" ****PRESS\\\"Page Down\\\"****\"\r\n"},
       {"wks/pyl-BIWEEKLY.WKB", "\r\n,,,30,,,,26\r\n,,,12\r\n\r\n,,,,,,,544.933208840751\r\n"},
   };
-  std::vector<std::string> missing;
-  for (const Expected& c : cases) {
-    fs::path file = fixtures::RealLotusFile(c.file);
-    if (file.empty()) {
-      missing.push_back(c.file);
-      continue;
-    }
-    TextResult result = runner.textFile(file);
-    EXPECT_EQ(result.status, 0) << c.file;
-    EXPECT_NE(result.text.find(c.fragment), std::string::npos) << c.file << ":\n" << result.text;
-  }
-  if (!missing.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles(missing);
+  fixtures::ExpectTextFragments(runner, cases);
 }
 
 }  // namespace

@@ -8,24 +8,16 @@
 //   ledgerline_bench cells PATH            walks its cells once; prints the same
 //   ledgerline_bench compare PATH ROUNDS   the text export and the cell walk alternately: CPU
 //                                          time medians and ranges
-#include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "filter_bench.h"
 #include "format_records.h"
-#include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/bento.h"
-#include "sheetmill_fixtures/cells_versus_text.h"
 #include "sheetmill_fixtures/record_stream.h"
-
-SHEETMILL_DECLARE_FILTER_EXPORTS
 
 namespace {
 
@@ -112,102 +104,36 @@ fixtures::Bytes RowFormattedWorkbook(size_t megabytes) {
   return InContainer(stream);
 }
 
-ExtractOptions BenchOptions() {
-  ExtractOptions options{};
-  std::strcpy(options.encodingName, "UTF-8");
-  options.flags = 0x08;
-  return options;
-}
-
-LocaleInfo BenchLocale() {
-  LocaleInfo locale{};
-  locale.localeCode = 1000;
-  return locale;
-}
-
-int Convert(const fs::path& source, const fs::path& target) {
-  ExtractOptions options = BenchOptions();
-  LocaleInfo locale = BenchLocale();
-  return GetTextWithErrCallback(source.c_str(), target.c_str(), &options, &locale, nullptr);
-}
-
-int WalkCells(const fs::path& source) {
-  ExtractOptions options = BenchOptions();
-  LocaleInfo locale = BenchLocale();
-  size_t events = 0;
-  return GetCells(source.c_str(), &options, 0, &locale, fixtures::CountCellEvent, &events);
-}
-
-fs::path GeneratedWorkbook() {
-  static const fs::path path = [] {
-    fs::path file = fs::temp_directory_path() / "ledgerline-bench-50mb.wk4";
-    fixtures::Bytes bytes = Workbook(50);
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-  }();
-  return path;
-}
+// UTF-8, quoted, the Western locale.
+const filter_bench::BenchedFilter kLedgerline(filter_bench::Utf8Options(0x08),
+                                              filter_bench::WesternLocale());
 
 void BM_ConvertToUtf8(benchmark::State& state) {
-  fs::path source = GeneratedWorkbook();
-  fs::path target = fs::temp_directory_path() / "ledgerline-bench.txt";
-  for (auto _ : state) {
-    if (Convert(source, target) != 0) state.SkipWithError("conversion failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(source)));
-  fs::remove(target);
+  fs::path source =
+      filter_bench::TemporaryDocument("ledgerline-bench-50mb.wk4", [] { return Workbook(50); });
+  kLedgerline.measureConversion(state, source, fs::temp_directory_path() / "ledgerline-bench.txt");
 }
 BENCHMARK(BM_ConvertToUtf8)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-int Generate(size_t megabytes, const char* path, bool rowFormats) {
-  fixtures::Bytes bytes = rowFormats ? RowFormattedWorkbook(megabytes) : Workbook(megabytes);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  std::printf("%zu bytes\n", bytes.size());
-  return 0;
-}
-
-int ConvertOnce(const char* path, bool cells) {
-  fs::path target = fs::path(path).replace_extension(".txt");
-  auto start = std::chrono::steady_clock::now();
-  int status = cells ? WalkCells(path) : Convert(path, target);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  double megabytes = double(fs::file_size(path)) / (1 << 20);
-  double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  std::printf(
-      "status %d, %.2f MB in %.3f s = %.1f MB/s (CPU %.3f s = %.1f MB/s), output %.1f MB, "
-      "peak RSS %ld KB\n",
-      status, megabytes, seconds, megabytes / seconds, cpu, megabytes / cpu,
-      double(fs::exists(target) ? fs::file_size(target) : 0) / (1 << 20), usage.ru_maxrss);
-  fs::remove(target);
-  return status;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "generate") == 0) {
-    return Generate(std::stoul(argv[2]), argv[3], false);
+    return filter_bench::WriteGenerated(Workbook(std::stoul(argv[2])), argv[3]);
   }
   if (argc == 4 && std::strcmp(argv[1], "generate-rows") == 0) {
-    return Generate(std::stoul(argv[2]), argv[3], true);
+    return filter_bench::WriteGenerated(RowFormattedWorkbook(std::stoul(argv[2])), argv[3]);
   }
-  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) return ConvertOnce(argv[2], false);
-  if (argc == 3 && std::strcmp(argv[1], "cells") == 0) return ConvertOnce(argv[2], true);
+  if (argc == 3 && std::strcmp(argv[1], "convert") == 0) {
+    return kLedgerline.convertOnceAndReport(argv[2], false);
+  }
+  if (argc == 3 && std::strcmp(argv[1], "cells") == 0) {
+    return kLedgerline.convertOnceAndReport(argv[2], true);
+  }
   if (argc == 4 && std::strcmp(argv[1], "compare") == 0) {
-    fs::path source = argv[2], target = fs::path(argv[2]).replace_extension(".txt");
-    int status = fixtures::CompareCellsWithText(
-        source, std::stoi(argv[3]), [&] { return Convert(source, target); },
-        [&] { return WalkCells(source); });
-    fs::remove(target);
-    return status;
+    fs::path source = argv[2];
+    return kLedgerline.compareCellsWithText(source, fs::path(source).replace_extension(".txt"),
+                                            std::stoi(argv[3]));
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return filter_bench::RunBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "cell_walk.h"
 #include "container.h"
 #include "context.h"
+#include "lotus_common/filter_exports.h"
 #include "properties.h"
 #include "record_reader.h"
 #include "sheetmill/filter_exports.h"
@@ -257,49 +258,5 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
 }  // namespace
 }  // namespace ledgerline
 
-using ledgerline::TextCall;
-
-extern "C" {
-
-int GetTextWithErrCallback(const char* sourcePath, const char* targetPath,
-                           const ExtractOptions* options, const LocaleInfo* locale,
-                           ErrorCallback callback) {
-  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
-  return ledgerline::RunTextCall(TextCall{sourcePath, targetPath, 0, nullptr}, options, locale,
-                                 callback);
-}
-
-int GetPageTextWithErrCallback(const char* sourcePath, const char* targetPath,
-                               const ExtractOptions* options, int* page, const LocaleInfo* locale,
-                               ErrorCallback callback) {
-  if (!targetPath) return sheetmill::kStatusTargetCantCreate;
-  if (!page) return sheetmill::kStatusOtherError;
-  return ledgerline::RunTextCall(TextCall{sourcePath, targetPath, 0, page}, options, locale,
-                                 callback);
-}
-
-int GetTextStreamWithErrCallback(const char* sourcePath, int stream, const ExtractOptions* options,
-                                 const LocaleInfo* locale, ErrorCallback callback) {
-  return ledgerline::RunTextCall(TextCall{sourcePath, nullptr, stream, nullptr}, options, locale,
-                                 callback);
-}
-
-int GetPageTextStreamWithErrCallback(const char* sourcePath, int stream,
-                                     const ExtractOptions* options, int* page,
-                                     const LocaleInfo* locale, ErrorCallback callback) {
-  if (!page) return sheetmill::kStatusOtherError;
-  return ledgerline::RunTextCall(TextCall{sourcePath, nullptr, stream, page}, options, locale,
-                                 callback);
-}
-
-int GetProperty(const char* sourcePath, const ExtractOptions* options, DocProperties* properties,
-                const LocaleInfo* locale) {
-  return ledgerline::ReadProperties(sourcePath, options, properties, locale);
-}
-
-int GetCells(const char* sourcePath, const ExtractOptions* options, int page,
-             const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
-  return ledgerline::RunCellCall(sourcePath, options, page, locale, callback, callbackContext);
-}
-
-}  // extern "C"
+LOTUS_DEFINE_FILTER_EXPORTS((lotus::TextJobFor<ledgerline::TextCall, ledgerline::RunTextCall>),
+                            ledgerline::ReadProperties, ledgerline::RunCellCall)

@@ -27,7 +27,7 @@ struct Export {
 const Export kExports[] = {
     {"text", [](FilterRunner& r, const Bytes& d, const CallSettings& s) { return r.text(d, s); }},
     {"stream",
-     [](FilterRunner& r, const Bytes& d, const CallSettings& s) { return r.stream(d, s); }},
+     [](FilterRunner& r, const Bytes& d, const CallSettings& s) { return r.textStream(d, s); }},
     {"page",
      [](FilterRunner& r, const Bytes& d, const CallSettings& s) {
        int page = 1;

@@ -11,6 +11,7 @@
 
 #include "filter_runner.h"
 #include "sheetmill/records.h"
+#include "sheetmill_fixtures/real_file_texts.h"
 #include "sheetmill_fixtures/real_files.h"
 #include "sheetmill/status.h"
 
@@ -59,10 +60,7 @@ TEST_F(RealFiles, EveryExportEndsWellOrSaysDamaged) {
 }
 
 TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
-  struct Expected {
-    const char* file;
-    const char* fragment;
-  } cases[] = {
+  const fixtures::TextFragment cases[] = {
       {"wk4/lotos-02-A1-FILLED-FIRST.WK4", "\"A\"\r\n\"FIRST\""},
       {"wk3/lotos-02-A1-FILLED-FIRST.WK3", "\"A\"\r\n\"FIRST\""},
       {"wk4/opf-testLotus123-lotusftp.wk4", ",,67543,\"Mordocs\",\"Arthur\",\"08/13/88\",1,2323"},
@@ -72,18 +70,7 @@ TEST_F(RealFiles, CellsAsTheWorksheetShowedThem) {
       {"wk3/sheetjs-CRLFR9.WK3", "\"Formula\",\"abc"},
       {"wk4/sheetjs-crlfq9.wk4", "\"Formula\",\"abc\r\ndef\"\r\n\"Test\""},
   };
-  std::vector<std::string> missing;
-  for (const Expected& c : cases) {
-    fs::path file = fixtures::RealLotusFile(c.file);
-    if (file.empty()) {
-      missing.push_back(c.file);
-      continue;
-    }
-    TextResult result = runner.textFile(file);
-    EXPECT_EQ(result.status, 0) << c.file;
-    EXPECT_NE(result.text.find(c.fragment), std::string::npos) << c.file << ":\n" << result.text;
-  }
-  if (!missing.empty()) GTEST_SKIP() << fixtures::MissingRealLotusFiles(missing);
+  fixtures::ExpectTextFragments(runner, cases);
 }
 
 TEST_F(RealFiles, DocumentInformation) {
@@ -103,7 +90,7 @@ TEST_F(RealFiles, CallsOnSeveralThreadsAtOnce) {
   std::vector<fs::path> files = CorpusFiles();
   std::vector<std::string> alone;
   for (const fs::path& file : files)
-    alone.push_back(runner.stream(ReadFile(file)).text);
+    alone.push_back(runner.textStream(ReadFile(file)).text);
   std::vector<std::thread> threads;
   std::vector<int> mismatches(4, 0);
   for (int t = 0; t < 4; ++t) {
@@ -113,7 +100,7 @@ TEST_F(RealFiles, CallsOnSeveralThreadsAtOnce) {
       settings.locale = t % 2 ? 1000 : 2000;  // per-call locale tables must not leak across
       for (int round = 0; round < 5; ++round) {
         for (size_t i = 0; i < files.size(); ++i) {
-          std::string text = own.stream(ReadFile(files[i]), settings).text;
+          std::string text = own.textStream(ReadFile(files[i]), settings).text;
           if (settings.locale == 1000 && text != alone[i]) ++mismatches[t];
         }
       }

@@ -8,6 +8,7 @@
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
 namespace ledgerline_test {
@@ -150,10 +151,14 @@ TEST_F(TextWriter, MissingSourceAndUnwritableTarget) {
             sheetmill::kStatusTargetCantCreate);
 }
 
+TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
+  fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
+}
+
 TEST_F(TextWriter, StreamsGetTheSameText) {
   Bytes document = OneLabel("streamed");
   TextResult file = runner.text(document);
-  TextResult stream = runner.stream(document);
+  TextResult stream = runner.textStream(document);
   EXPECT_EQ(stream.status, 0);
   EXPECT_EQ(stream.text, file.text);
   EXPECT_FALSE(std::filesystem::exists(runner.targetPath()));

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +32,21 @@ fs::path ScratchDir::write(const std::string& name, const Bytes& bytes) const {
   return file;
 }
 
+ExtractOptions MakeOptions(const CallSettings& settings) {
+  ExtractOptions options{};
+  std::snprintf(options.encodingName, sizeof options.encodingName, "%s", settings.encoding.c_str());
+  options.flags = settings.flags;
+  options.outputBudget = settings.budget;
+  options.separator = settings.separator;
+  return options;
+}
+
+LocaleInfo MakeLocale(const CallSettings& settings) {
+  LocaleInfo locale{};
+  locale.localeCode = settings.locale;
+  return locale;
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -55,7 +71,7 @@ FilterOutput CollectStream(Call call) {
 
 }  // namespace
 
-FilterRunner::FilterRunner(const FilterExports& exports, std::string sourceName)
+FilterRunner::FilterRunner(std::string sourceName, const FilterExports& exports)
     : exports_(exports), sourceName_(std::move(sourceName)) {}
 
 fs::path FilterRunner::writeSource(const Bytes& document) const {
@@ -121,6 +137,43 @@ int FilterRunner::propertiesFile(const fs::path& source, DocProperties& properti
 int FilterRunner::properties(const Bytes& document, DocProperties& properties,
                              const ExtractOptions& options, const LocaleInfo& locale) const {
   return propertiesFile(writeSource(document), properties, options, locale);
+}
+
+FilterOutput FilterRunner::textFile(const fs::path& source, const CallSettings& settings) const {
+  return textFile(source, MakeOptions(settings), MakeLocale(settings));
+}
+
+FilterOutput FilterRunner::text(const Bytes& document, const CallSettings& settings) const {
+  return text(document, MakeOptions(settings), MakeLocale(settings));
+}
+
+FilterOutput FilterRunner::textStream(const Bytes& document, const CallSettings& settings) const {
+  return textStream(document, MakeOptions(settings), MakeLocale(settings));
+}
+
+FilterOutput FilterRunner::pageFile(const fs::path& source, int& page,
+                                    const CallSettings& settings) const {
+  return pageFile(source, page, MakeOptions(settings), MakeLocale(settings));
+}
+
+FilterOutput FilterRunner::page(const Bytes& document, int& page,
+                                const CallSettings& settings) const {
+  return this->page(document, page, MakeOptions(settings), MakeLocale(settings));
+}
+
+FilterOutput FilterRunner::pageStream(const Bytes& document, int& page,
+                                      const CallSettings& settings) const {
+  return pageStream(document, page, MakeOptions(settings), MakeLocale(settings));
+}
+
+int FilterRunner::propertiesFile(const fs::path& source, DocProperties& properties,
+                                 const CallSettings& settings) const {
+  return propertiesFile(source, properties, MakeOptions(settings), MakeLocale(settings));
+}
+
+int FilterRunner::properties(const Bytes& document, DocProperties& properties,
+                             const CallSettings& settings) const {
+  return this->properties(document, properties, MakeOptions(settings), MakeLocale(settings));
 }
 
 }  // namespace fixtures

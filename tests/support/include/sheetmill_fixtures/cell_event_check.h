@@ -29,9 +29,12 @@ inline int CheckCellEvent(const CellEvent* event, void* context) {
   auto& check = *static_cast<CellWalkCheck*>(context);
   bool known =
       event->event >= sheetmill::kCellEventSheet && event->event <= sheetmill::kCellEventPrintText;
-  if (!known || event->sheet < 0 || !event->sheetName || !event->shown) std::abort();
+  // A sheet event displays nothing and may say so with a null text of length 0.
+  bool shownMissing = !event->shown && (event->event != sheetmill::kCellEventSheet ||
+                                        event->shownLength != 0);
+  if (!known || event->sheet < 0 || !event->sheetName || shownMissing) std::abort();
   ReadAll(event->sheetName, std::strlen(event->sheetName));
-  ReadAll(event->shown, event->shownLength);
+  if (event->shown) ReadAll(event->shown, event->shownLength);
   if (event->text) ReadAll(event->text, event->textLength);
   if (event->exactNumber) ReadAll(event->exactNumber, std::strlen(event->exactNumber));
   return check.stopAfter > 0 && ++check.events >= check.stopAfter ? 1 : 0;

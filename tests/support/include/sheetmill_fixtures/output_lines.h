@@ -1,6 +1,7 @@
-// The lines of a filter's output, split at its CR LF line ends.
+// The lines of a filter's output, split at its CR LF line ends, and the other way round.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,16 @@ inline std::vector<std::string> OutputLines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   lines.push_back(text.substr(start));
   return lines;
+}
+
+// "\r\n" between the given lines.
+inline std::string Lines(std::initializer_list<std::string> lines) {
+  std::string joined;
+  for (const std::string& line : lines) {
+    if (&line != lines.begin()) joined += "\r\n";
+    joined += line;
+  }
+  return joined;
 }
 
 }  // namespace fixtures

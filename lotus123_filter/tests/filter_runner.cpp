@@ -1,4 +1,4 @@
-#include "support/filter_run.h"
+#include "filter_runner.h"
 
 #include <cstring>
 
@@ -22,12 +22,8 @@ LocaleInfo Locale(uint16_t code) {
 
 namespace {
 
-const fixtures::FilterExports kGridquillExports = {
-    GetTextWithErrCallback, GetPageTextWithErrCallback, GetTextStreamWithErrCallback,
-    GetPageTextStreamWithErrCallback, GetProperty};
-
 fixtures::FilterRunner Runner() {
-  return fixtures::FilterRunner(kGridquillExports, "in.123");
+  return fixtures::FilterRunner("in.123");
 }
 
 }  // namespace

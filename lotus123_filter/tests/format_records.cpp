@@ -1,4 +1,4 @@
-#include "support/format_records.h"
+#include "format_records.h"
 
 namespace gridquill_test {
 

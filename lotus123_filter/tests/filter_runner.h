@@ -1,14 +1,15 @@
-// Runs Gridquill's exports on files made in memory (see sheetmill_fixtures/filter_runner.h).
+// Gridquill's exports through the shared runner (sheetmill_fixtures/filter_runner.h), with this
+// filter's own defaults.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "format_records.h"
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/records.h"
 #include "sheetmill_fixtures/byte_writer.h"
 #include "sheetmill_fixtures/filter_runner.h"
-#include "support/format_records.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
 
