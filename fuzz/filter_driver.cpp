@@ -49,6 +49,16 @@ std::string ScratchPath(const FuzzedFilter& filter, const char* extension) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
+// The document and target of this process's runs, removed when the fuzzer exits.
+struct ScratchFiles {
+  std::string source;
+  std::string target;
+  ~ScratchFiles() {
+    std::remove(source.c_str());
+    std::remove(target.c_str());
+  }
+};
+
 bool WriteDocument(const std::string& path, const uint8_t* data, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -101,13 +111,13 @@ void RunPropertiesAndCells(const FuzzedFilter& filter, const FuzzedCall& call,
 
 int RunEveryExport(const FuzzedFilter& filter, const uint8_t* data, size_t size) {
   if (size < kOptionBytes) return 0;
-  static const std::string source = ScratchPath(filter, filter.extension);
-  static const std::string target = ScratchPath(filter, ".txt");
-  if (!WriteDocument(source, data + kOptionBytes, size - kOptionBytes)) return 0;
+  static const ScratchFiles scratch{ScratchPath(filter, filter.extension),
+                                    ScratchPath(filter, ".txt")};
+  if (!WriteDocument(scratch.source, data + kOptionBytes, size - kOptionBytes)) return 0;
   FuzzedCall call = ReadOptionBytes(data);
-  RunTextExports(filter, call, source.c_str(), target.c_str());
-  RunPropertiesAndCells(filter, call, source.c_str());
-  std::remove(target.c_str());
+  RunTextExports(filter, call, scratch.source.c_str(), scratch.target.c_str());
+  RunPropertiesAndCells(filter, call, scratch.source.c_str());
+  std::remove(scratch.target.c_str());
   return 0;
 }
 
