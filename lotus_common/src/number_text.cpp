@@ -133,6 +133,11 @@ void NumberText::append(const char* piece) {
   append(piece, std::strlen(piece));
 }
 
+void TrimTrailingZeros(NumberText& out) {
+  const char* e = static_cast<const char*>(std::memchr(out.text, 'E', out.length));
+  TrimDecimals(out, e ? size_t(e - out.text) : out.length);
+}
+
 void RenderNumber(NumberText& out, const ExactNumber& x, NumberKind kind, int decimals,
                   const NumberStyle& style) {
   out.clear();

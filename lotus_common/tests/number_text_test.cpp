@@ -71,4 +71,21 @@ TEST(NumberText, ValuesThatCannotBeWrittenLeaveNothing) {
   EXPECT_EQ(Render(0.5, NumberKind::kFixed, 99), "0.500000000000000");
 }
 
+TEST(NumberText, TrailingZerosOfTheDecimalsAreDropped) {
+  struct Case {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"12.500", "12.5"},         {"12.000", "12"},          {"1200", "1200"},
+      {"-0.0100", "-0.01"},       {"1.2500E+004", "1.25E+004"}, {"1.000E-07", "1E-07"},
+      {"100E+02", "100E+02"},     {"", ""},
+  };
+  for (const Case& c : cases) {
+    lotus::NumberText text;
+    text.append(c.text);
+    lotus::TrimTrailingZeros(text);
+    EXPECT_EQ(std::string(text.text, text.length), c.trimmed) << c.text;
+  }
+}
+
 }  // namespace

@@ -42,4 +42,8 @@ struct NumberStyle {
 void RenderNumber(NumberText& out, const ExactNumber& x, NumberKind kind, int decimals,
                   const NumberStyle& style);
 
+// Drops the trailing zeros of the decimals (those before an exponent, when there is one), and
+// the point when no decimal is left.
+void TrimTrailingZeros(NumberText& out);
+
 }  // namespace lotus
