@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "lotus_common/exact_number.h"
+#include "lotus_common/number_text.h"
 
 namespace gridquill {
 
@@ -61,7 +62,6 @@ void FormatFixed(const Number& value, int decimals, NumberText& out, int shift =
 void FormatGeneral(const Number& value, NumberText& out);
 void FormatScientific(const Number& value, int decimals, NumberText& out);  // -1: up to 15 digits
 void FormatComma(const Number& value, int decimals, NumberText& out);
-void TrimZeros(NumberText& text);
 
 // CJK numerals: digits replaced by digit words, or the number written with unit words.
 void SubstituteNumerals(int localeCode, int style, NumberText& text);

@@ -71,6 +71,49 @@ TEST(NumberText, ValuesThatCannotBeWrittenLeaveNothing) {
   EXPECT_EQ(Render(0.5, NumberKind::kFixed, 99), "0.500000000000000");
 }
 
+// The choices a format makes of its own: digits a double does not hold, the exponent a
+// worksheet finds, the sign of zero, and how values that are not finite are spelled.
+TEST(NumberText, StyleRulesOfAFormat) {
+  NumberStyle style;
+  style.negative = lotus::NegativeForm::kMinus;
+  style.exponentDigits = 3;
+  style.significantDigits = 15;
+  style.exponentSearch = lotus::ExponentSearch::kRepeatedProducts;
+  style.signedZero = true;
+  style.spellNonFinite = true;
+  long double inf = 1.0L / 0.0L;
+  struct Case {
+    long double x;
+    NumberKind kind;
+    int decimals;
+    const char* shown;
+  } cases[] = {
+      // Digits past the fifteenth significant one are cut to 0, not rounded.
+      {1234567890.123456789L, NumberKind::kFixed, 9, "1234567890.123450000"},
+      {1234567890.123456789L, NumberKind::kComma, 9, "1,234,567,890.123450000"},
+      {0.1234567890123456789L, NumberKind::kPercent, 15, "12.345678901234500%"},
+      {12345, NumberKind::kScientific, 2, "1.23E+004"},
+      {-0.000125, NumberKind::kScientific, 2, "-1.25E-004"},
+      {0.099999999999999999L, NumberKind::kScientific, 2, "1.00E-001"},
+      {-0.0, NumberKind::kComma, 2, "-0.00"},
+      {-0.0, NumberKind::kCurrency, 0, "-$0"},
+      {inf, NumberKind::kFixed, 2, "inf"},
+      {-inf, NumberKind::kComma, 2, "-inf"},
+      {inf, NumberKind::kPercent, 2, "inf%"},
+      {-inf, NumberKind::kScientific, 2, "-inf"},
+      {inf, NumberKind::kGeneral, 0, "inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Render(c.x, c.kind, c.decimals, style), c.shown) << double(c.x);
+  }
+  // Without those choices, a negative zero wears no sign where a value below zero would.
+  EXPECT_EQ(Render(-0.0, NumberKind::kComma, 2), "0.00");
+  // The general form of a small value may take more than 15 decimals.
+  lotus::NumberText text;
+  lotus::AppendFixedText(text, ExactNumber(0.00123456789012345L), 17, 0, style);
+  EXPECT_STREQ(text.text, "0.00123456789012345");
+}
+
 TEST(NumberText, TrailingZerosOfTheDecimalsAreDropped) {
   struct Case {
     const char* text;
