@@ -11,10 +11,10 @@
 namespace gridquill {
 namespace {
 
+using lotus::NumberKind;
 using sheetmill::kLocaleKorean;
 using sheetmill::kLocaleSimplifiedChinese;
 using sheetmill::kLocaleWestern;
-using lotus::NumberKind;
 
 constexpr int kFileVersion97 = 33;
 constexpr int kSignificantDigits = 15;
@@ -68,8 +68,8 @@ void FormatCurrency(int localeCode, const char* symbol, const Number& value, int
   lotus::NumberStyle style = kStyle;
   style.symbolFirst = symbol[0] != '~';
   style.currencySymbol = style.symbolFirst ? symbol : symbol + 1;
-  style.negative =
-      localeCode == kLocaleWestern ? lotus::NegativeForm::kParentheses : lotus::NegativeForm::kMinus;
+  style.negative = localeCode == kLocaleWestern ? lotus::NegativeForm::kParentheses
+                                                : lotus::NegativeForm::kMinus;
   lotus::NumberText text;
   lotus::RenderNumber(text, value, NumberKind::kCurrency, decimals, style);
   out.assign(text.text);

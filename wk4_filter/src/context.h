@@ -7,8 +7,8 @@
 
 #include "cell_formats.h"
 #include "currencies.h"
-#include "debug_log.h"
 #include "lotus_common/cell_delivery.h"
+#include "lotus_common/filter_call.h"
 #include "lotus_common/output_sink.h"
 #include "record_window.h"
 #include "segment_list.h"
@@ -41,11 +41,7 @@ struct FilterContext {
   char targetEncoding[kEncodingNameSize] = {};
   int stream = 0;
   bool streaming = false;
-  CbFile* source = nullptr;
-  CbFile* target = nullptr;
-  const char* targetPath = nullptr;
-  int64_t targetLengthAtClose = 0;
-  CallLog log;
+  lotus::FilterCall call;  // the source, the target and the debug log, and the call's end
   lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
   // --- The writer -------------------------------------------------------------------------

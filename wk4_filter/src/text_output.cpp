@@ -180,8 +180,8 @@ int OpenWriter(FilterContext& context) {
   }
   if (context.streaming) context.sink.toStream(context.stream);
   context.sink.limitTo(context.options);
-  context.log.allocated("\nlpTextBuf", kScratchSize);
-  context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
+  context.call.log().allocated("\nlpTextBuf", kScratchSize);
+  context.call.log().allocated("\nlpConvBuf", kConvertedBufferSize);
   SettleSourceCharset(context);
   context.asciiPassesThrough = TargetKeepsAscii(context);
   context.textLength = context.convertedLength = 0;
@@ -189,8 +189,8 @@ int OpenWriter(FilterContext& context) {
 }
 
 void CloseWriter(FilterContext& context) {
-  if (context.text) context.log.released("\nlpTextBuf", kScratchSize);
-  if (context.converted) context.log.released("\nlpConvBuf", kConvertedBufferSize);
+  if (context.text) context.call.log().released("\nlpTextBuf", kScratchSize);
+  if (context.converted) context.call.log().released("\nlpConvBuf", kConvertedBufferSize);
   MemFree(context.text);
   MemFree(context.converted);
   MemFree(context.conversionInput);
