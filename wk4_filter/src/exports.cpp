@@ -52,10 +52,6 @@ void Remember(FilterContext& context, const ExtractOptions* options, const Local
   context.flags = options->flags;
   context.localeCode = locale->localeCode;
   context.callback = callback;
-  // Names of up to 35 characters; a longer one is cut and then refused by the converter.
-  size_t length = ::strnlen(options->encodingName, kEncodingNameSize - 1);
-  std::memcpy(context.targetEncoding, options->encodingName, length);
-  context.targetEncoding[length] = '\0';
 }
 
 void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
@@ -147,7 +143,7 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
   if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
   FilterContext context;
   Remember(context, options, locale, nullptr);
-  context.firstChunkConverted = true;  // property texts never open with a byte-order mark
+  context.converter.skipByteOrderMark();  // property texts never open with one
   std::memset(properties, 0, sizeof *properties);
   int status = OpenWriter(context);
   OpenLog(context, sourcePath, kPropertyLines);
@@ -184,7 +180,7 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
   ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   FilterContext context;
   Remember(context, &cellOptions, locale, nullptr);
-  context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark
+  context.converter.skipByteOrderMark();  // texts handed over never open with one
   lotus::CellDelivery delivery(callback, callbackContext);
   context.cells = &delivery;
   int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);
