@@ -102,8 +102,8 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, const Te
   return n;
 }
 
-// The character set of text in the locale; a name the platform does not give leaves the
-// source unnamed, which the converter refuses.
+// The character set of text in the locale: Latin-1, GBK, or the platform's default double-byte
+// set; Traditional Chinese and Korean name none, and the converter is given an empty name.
 int OpenConverter(FilterContext& context) {
   char source[kCharsetNameSize] = {};
   bool multiByte = false;
