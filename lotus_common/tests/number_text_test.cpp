@@ -16,13 +16,16 @@ std::string Render(long double x, NumberKind kind, int decimals, const NumberSty
   return std::string(text.text, text.length);
 }
 
+// A value, how it is rendered, and what shows.
+struct RenderCase {
+  long double x;
+  NumberKind kind;
+  int decimals;
+  const char* shown;
+};
+
 TEST(NumberText, EveryKindRoundsHalvesAwayFromZero) {
-  struct Case {
-    long double x;
-    NumberKind kind;
-    int decimals;
-    const char* shown;
-  } cases[] = {
+  const RenderCase cases[] = {
       {302494.5, NumberKind::kFixed, 0, "302495"},
       {-2.5, NumberKind::kFixed, 0, "-3"},
       {0.125, NumberKind::kFixed, 2, "0.13"},
@@ -47,7 +50,7 @@ TEST(NumberText, EveryKindRoundsHalvesAwayFromZero) {
       {-0.0000848539419415484, NumberKind::kGeneral, 0, "-8.48539419415484E-05"},
       {0, NumberKind::kGeneral, 0, "0"},
   };
-  for (const Case& c : cases) {
+  for (const RenderCase& c : cases) {
     EXPECT_EQ(Render(c.x, c.kind, c.decimals), c.shown)
         << double(c.x) << " kind " << int(c.kind) << " " << c.decimals;
   }
@@ -82,12 +85,7 @@ TEST(NumberText, StyleRulesOfAFormat) {
   style.signedZero = true;
   style.spellNonFinite = true;
   long double inf = 1.0L / 0.0L;
-  struct Case {
-    long double x;
-    NumberKind kind;
-    int decimals;
-    const char* shown;
-  } cases[] = {
+  const RenderCase cases[] = {
       // Digits past the fifteenth significant one are cut to 0, not rounded.
       {1234567890.123456789L, NumberKind::kFixed, 9, "1234567890.123450000"},
       {1234567890.123456789L, NumberKind::kComma, 9, "1,234,567,890.123450000"},
@@ -103,7 +101,7 @@ TEST(NumberText, StyleRulesOfAFormat) {
       {-inf, NumberKind::kScientific, 2, "-inf"},
       {inf, NumberKind::kGeneral, 0, "inf"},
   };
-  for (const Case& c : cases) {
+  for (const RenderCase& c : cases) {
     EXPECT_EQ(Render(c.x, c.kind, c.decimals, style), c.shown) << double(c.x);
   }
   // Without those choices, a negative zero wears no sign where a value below zero would.
