@@ -42,9 +42,7 @@ constexpr lotus::NumberStyle kStyle = [] {
 }();
 
 void RenderPlain(NumberKind kind, const Number& value, int decimals, NumberText& out) {
-  lotus::NumberText text;
-  lotus::RenderNumber(text, value, kind, decimals, kStyle);
-  out.assign(text.text);
+  lotus::RenderNumber(out.shared(), value, kind, decimals, kStyle);
 }
 
 FormatFields Split(uint32_t code) {
@@ -70,9 +68,7 @@ void FormatCurrency(int localeCode, const char* symbol, const Number& value, int
   style.currencySymbol = style.symbolFirst ? symbol : symbol + 1;
   style.negative = localeCode == kLocaleWestern ? lotus::NegativeForm::kParentheses
                                                 : lotus::NegativeForm::kMinus;
-  lotus::NumberText text;
-  lotus::RenderNumber(text, value, NumberKind::kCurrency, decimals, style);
-  out.assign(text.text);
+  lotus::RenderNumber(out.shared(), value, NumberKind::kCurrency, decimals, style);
 }
 
 enum class Subtype { kHandled, kDateTime, kUnhandled };
@@ -240,22 +236,9 @@ FormatClass ClassifyFormat(int fileVersion, int localeCode, uint32_t code) {
   return ClassifySubtype(fileVersion, localeCode, format);
 }
 
-void NumberText::append(const char* text) {
-  append(text, std::strlen(text));
-}
-
-void NumberText::append(const char* text, size_t length) {
-  size_t room = kNumberTextSize - 1 - size_;
-  if (length > room) length = room;
-  std::memcpy(data_ + size_, text, length);
-  size_ += length;
-  data_[size_] = '\0';
-}
-
 void FormatFixed(const Number& value, int decimals, NumberText& out, int shift) {
-  lotus::NumberText text;
-  lotus::AppendFixedText(text, value, decimals, shift, kStyle);
-  out.assign(text.text);
+  out.clear();
+  lotus::AppendFixedText(out.shared(), value, decimals, shift, kStyle);
 }
 
 // 15 significant digits without trailing zeros; very large and very small values, and those
@@ -276,18 +259,15 @@ void FormatGeneral(const Number& exact, NumberText& out) {
       --digits;
     decimals = digits < 16 ? kSignificantDigits - digits : 0;
   }
-  lotus::NumberText text;
-  lotus::AppendFixedText(text, exact, decimals, 0, kStyle);
-  lotus::TrimTrailingZeros(text);
-  out.assign(text.text);
+  out.clear();
+  lotus::AppendFixedText(out.shared(), exact, decimals, 0, kStyle);
+  lotus::TrimTrailingZeros(out.shared());
 }
 
 void FormatScientific(const Number& exact, int decimals, NumberText& out) {
-  lotus::NumberText text;
-  lotus::RenderNumber(text, exact, NumberKind::kScientific,
+  lotus::RenderNumber(out.shared(), exact, NumberKind::kScientific,
                       decimals < 0 ? kSignificantDigits : decimals, kStyle);
-  if (decimals < 0) lotus::TrimTrailingZeros(text);
-  out.assign(text.text);
+  if (decimals < 0) lotus::TrimTrailingZeros(out.shared());
 }
 
 void FormatComma(const Number& value, int decimals, NumberText& out) {

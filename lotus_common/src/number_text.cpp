@@ -44,17 +44,27 @@ void AppendFixed(NumberText& out, const ExactNumber& x, int decimals, const Numb
   out.text[out.length] = '\0';
 }
 
-// |x| with a comma before every group of three whole digits.
+// |x| with a comma before every group of three whole digits, spread from the back in place.
 void AppendGrouped(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle& style) {
-  NumberText plain;
-  AppendFixed(plain, x, decimals, style, 0, true);
-  size_t whole = 0;
-  while (whole < plain.length && plain.text[whole] != '.')
-    ++whole;
-  for (size_t i = 0; i < plain.length; ++i) {
-    if (i > 0 && i < whole && (whole - i) % 3 == 0) out.append(",", 1);
-    out.append(plain.text + i, 1);
+  size_t start = out.length;
+  AppendFixed(out, x, decimals, style, 0, true);
+  char* digits = out.text + start;
+  size_t length = out.length - start;
+  const char* point = static_cast<const char*>(std::memchr(digits, '.', length));
+  size_t whole = point ? size_t(point - digits) : length;
+  size_t commas = whole > 0 ? (whole - 1) / 3 : 0;
+  if (commas == 0) return;
+  if (out.length + commas >= kNumberTextSize) {  // no room: the digits stay as they are
+    return;
   }
+  std::memmove(digits + whole + commas, digits + whole, length - whole);
+  size_t from = whole, to = whole + commas;
+  for (int count = 1; from > 0; ++count) {
+    digits[--to] = digits[--from];
+    if (count % 3 == 0 && from > 0) digits[--to] = ',';
+  }
+  out.length += commas;
+  out.text[out.length] = '\0';
 }
 
 // Pads the exponent after 'E' and its sign to at least `digits` digits.
