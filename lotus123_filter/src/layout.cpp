@@ -224,16 +224,11 @@ int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarg
   } else {
     context.targetPath = target.path;
     context.target = target.path ? FileOpen(target.path, "wb") : nullptr;
-    if (!context.target) {
-      CloseFilterContext(context);
-      return kStatusTargetCantCreate;
-    }
+    if (!context.target) return kStatusTargetCantCreate;
     context.sink.toFile(context.target);
   }
   status = LoadBentoDirectory(context.source, context, nullptr, false);
-  if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;
-  if (status != kStatusOk) CloseFilterContext(context);
-  return status;
+  return status == kStatusOk && context.entryCount == 0 ? kStatusInvalidLotusFile : status;
 }
 
 int RunFirstPass(FilterContext& context) {
@@ -300,8 +295,7 @@ int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOption
                 const LocaleInfo* locale, ErrorCallback callback) {
   FilterContext context;
   int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
-  if (status != kStatusOk) return status;
-  status = RunFirstPass(context);
+  if (status == kStatusOk) status = RunFirstPass(context);
   if (status == kStatusOk) status = PassStatus(RunSecondPass(context, HandleTextRecord));
   return FinishCall(context, status);
 }

@@ -24,6 +24,7 @@ int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
 // --- Shared by the whole-text and the page jobs --------------------------------------------
 
 // Opens the context and the output and walks the container; 0 when the worksheet was found.
+// Whatever the outcome, FinishCall closes what was opened.
 int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarget target,
                       const ExtractOptions* options, const LocaleInfo* locale,
                       ErrorCallback callback);

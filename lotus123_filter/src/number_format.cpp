@@ -1,8 +1,6 @@
 #include "number_format.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "currencies.h"
@@ -13,6 +11,7 @@
 namespace gridquill {
 namespace {
 
+using lotus::NumberKind;
 using sheetmill::kLocaleKorean;
 using sheetmill::kLocaleSimplifiedChinese;
 using sheetmill::kLocaleWestern;
@@ -28,14 +27,27 @@ struct FormatFields {
   int decimals, kind, flags, subtype, top;
 };
 
+// Digits past the fifteenth significant one are 0, as a double holds no more; the exponent is
+// found by repeated products and has three digits at least; a negative zero keeps its sign and
+// infinities are spelled as the C library spells them.
+constexpr lotus::NumberStyle kStyle = [] {
+  lotus::NumberStyle style;
+  style.negative = lotus::NegativeForm::kMinus;
+  style.exponentDigits = 3;
+  style.significantDigits = kSignificantDigits;
+  style.exponentSearch = lotus::ExponentSearch::kRepeatedProducts;
+  style.signedZero = true;
+  style.spellNonFinite = true;
+  return style;
+}();
+
+void RenderPlain(NumberKind kind, const Number& value, int decimals, NumberText& out) {
+  lotus::RenderNumber(out.shared(), value, kind, decimals, kStyle);
+}
+
 FormatFields Split(uint32_t code) {
   return FormatFields{int(code & 0x0F), int((code >> 4) & 0x07), int((code >> 8) & 0xFF),
                       int((code >> 16) & 0xFF), int(code >> 24)};
-}
-
-// The text without its leading minus sign.
-const char* Unsigned(const NumberText& text) {
-  return text.front() == '-' ? text.c_str() + 1 : text.c_str();
 }
 
 // Negative values of subtypes 6 and 7 carry a triangle instead of the minus sign.
@@ -47,28 +59,16 @@ void ApplyTriangle(int subtype, NumberText& text) {
   text = marked;
 }
 
+// A symbol that starts with '~' follows the number; a negative value is in parentheses under
+// the Western locale, else after a minus sign.
 void FormatCurrency(int localeCode, const char* symbol, const Number& value, int decimals,
                     NumberText& out) {
-  NumberText number;
-  FormatComma(value, decimals, number);
-  bool after = symbol[0] == '~';
-  if (after) ++symbol;
-  bool negative = number.front() == '-';
-  out.clear();
-  if (localeCode == kLocaleWestern && negative) {
-    out.append('(');
-    if (!after) out.append(symbol);
-    out.append(Unsigned(number));
-    if (after) out.append(symbol);
-    out.append(')');
-  } else if (after) {
-    out.append(number.c_str());
-    out.append(symbol);
-  } else {
-    if (negative) out.append('-');
-    out.append(symbol);
-    out.append(Unsigned(number));
-  }
+  lotus::NumberStyle style = kStyle;
+  style.symbolFirst = symbol[0] != '~';
+  style.currencySymbol = style.symbolFirst ? symbol : symbol + 1;
+  style.negative = localeCode == kLocaleWestern ? lotus::NegativeForm::kParentheses
+                                                : lotus::NegativeForm::kMinus;
+  lotus::RenderNumber(out.shared(), value, NumberKind::kCurrency, decimals, style);
 }
 
 enum class Subtype { kHandled, kDateTime, kUnhandled };
@@ -136,7 +136,7 @@ Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, 
     case 7:
       if (format.subtype != 0) return RenderSubtype(fileVersion, localeCode, format, value, out);
       if (format.kind == 0) {
-        FormatFixed(value, format.decimals, out);
+        RenderPlain(NumberKind::kFixed, value, format.decimals, out);
       } else {
         FormatGeneral(value, out);
       }
@@ -148,8 +148,7 @@ Subtype RenderKind(int fileVersion, int localeCode, const FormatFields& format, 
       Render(fileVersion, localeCode, 0x210000u + uint32_t(format.decimals), value, out);
       return Subtype::kHandled;
     case 3:
-      FormatFixed(value, format.decimals, out, 2);
-      out.append('%');
+      RenderPlain(NumberKind::kPercent, value, format.decimals, out);
       return Subtype::kHandled;
     case 4:
       FormatComma(value, format.decimals, out);
@@ -237,48 +236,13 @@ FormatClass ClassifyFormat(int fileVersion, int localeCode, uint32_t code) {
   return ClassifySubtype(fileVersion, localeCode, format);
 }
 
-void NumberText::append(const char* text) {
-  append(text, std::strlen(text));
-}
-
-void NumberText::append(const char* text, size_t length) {
-  size_t room = kNumberTextSize - 1 - size_;
-  if (length > room) length = room;
-  std::memcpy(data_ + size_, text, length);
-  size_ += length;
-  data_[size_] = '\0';
-}
-
 void FormatFixed(const Number& value, int decimals, NumberText& out, int shift) {
-  // As printf's "%01.*f" writes it, but with halves rounded away from zero on the stored value.
-  char text[kNumberTextSize];
-  if (!lotus::WriteFixed(value, decimals, text, sizeof text, shift)) {
-    // Infinities and NaN as the C library spells them.
-    auto written = std::to_chars(text, text + sizeof text - 1, double(value.approximate()),
-                                 std::chars_format::fixed, decimals);
-    *written.ptr = '\0';
-  }
-  // A double holds 15 significant digits; what printf invents beyond them becomes 0.
-  int significant = 0;
-  for (char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9') continue;
-    if (significant == 0 && *c == '0') continue;
-    if (++significant > kSignificantDigits) *c = '0';
-  }
-  out.assign(text);
+  out.clear();
+  lotus::AppendFixedText(out.shared(), value, decimals, shift, kStyle);
 }
 
-void TrimZeros(NumberText& text) {
-  if (!std::strchr(text.c_str(), '.')) return;
-  size_t length = text.size();
-  while (length > 0 && text.c_str()[length - 1] == '0')
-    --length;
-  if (length > 0 && text.c_str()[length - 1] == '.') --length;
-  NumberText trimmed;
-  trimmed.append(text.c_str(), length);
-  text = trimmed;
-}
-
+// 15 significant digits without trailing zeros; very large and very small values, and those
+// that are not finite, in scientific form.
 void FormatGeneral(const Number& exact, NumberText& out) {
   double value = double(exact.approximate());
   double magnitude = std::fabs(value);
@@ -295,55 +259,19 @@ void FormatGeneral(const Number& exact, NumberText& out) {
       --digits;
     decimals = digits < 16 ? kSignificantDigits - digits : 0;
   }
-  FormatFixed(exact, decimals, out);
-  TrimZeros(out);
+  out.clear();
+  lotus::AppendFixedText(out.shared(), exact, decimals, 0, kStyle);
+  lotus::TrimTrailingZeros(out.shared());
 }
 
-// The exponent is found as the worksheet finds it; the digits are those of the stored value
-// shifted by it, not of the repeated products.
 void FormatScientific(const Number& exact, int decimals, NumberText& out) {
-  double value = double(exact.approximate());
-  if (!std::isfinite(value)) {  // no exponent to find
-    FormatFixed(exact, 0, out);
-    return;
-  }
-  double magnitude = std::fabs(value);
-  int exponent = 0;
-  while (magnitude >= 10)
-    magnitude *= 0.1, ++exponent;
-  if (magnitude == 0) {
-    exponent = 0;
-  } else {
-    while (magnitude < 0.99999999999999)
-      magnitude *= 10, --exponent;
-  }
-  if (decimals < 0) {
-    FormatFixed(exact, kSignificantDigits, out, -exponent);
-    TrimZeros(out);
-  } else {
-    FormatFixed(exact, decimals, out, -exponent);
-  }
-  char suffix[16];
-  std::snprintf(suffix, sizeof suffix, "E%+04i", exponent);
-  out.append(suffix);
+  lotus::RenderNumber(out.shared(), exact, NumberKind::kScientific,
+                      decimals < 0 ? kSignificantDigits : decimals, kStyle);
+  if (decimals < 0) lotus::TrimTrailingZeros(out.shared());
 }
 
 void FormatComma(const Number& value, int decimals, NumberText& out) {
-  NumberText fixed;
-  FormatFixed(value, decimals, fixed);
-  const char* text = fixed.c_str();
-  size_t sign = text[0] == '-' ? 1 : 0;
-  size_t integerEnd = std::strcspn(text, ".");
-  char grouped[2 * kNumberTextSize];  // the digits with a comma before every third
-  size_t length = 0;
-  if (sign) grouped[length++] = '-';
-  for (size_t i = sign; i < integerEnd; ++i) {
-    if (i > sign && (integerEnd - i) % 3 == 0) grouped[length++] = ',';
-    grouped[length++] = text[i];
-  }
-  out.clear();
-  out.append(grouped, length);
-  out.append(text + integerEnd);
+  RenderPlain(NumberKind::kComma, value, decimals, out);
 }
 
 int FormatNumber(int fileVersion, int localeCode, uint32_t formatCode, const Number& value, char* out) {

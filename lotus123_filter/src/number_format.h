@@ -14,32 +14,33 @@
 #include <cstdint>
 
 #include "lotus_common/exact_number.h"
+#include "lotus_common/number_text.h"
 
 namespace gridquill {
 
-inline constexpr size_t kNumberTextSize = 512;
+inline constexpr size_t kNumberTextSize = lotus::kNumberTextSize;
 
 // A cell's value as stored: a double, or a packed number kept as its decimal.
 using Number = lotus::ExactNumber;
 
-// A bounded text builder; what does not fit is dropped.
+// A bounded text builder; what does not fit is dropped. The shared renderer writes into it
+// directly.
 class NumberText {
  public:
-  NumberText() { data_[0] = '\0'; }
-  void append(const char* text);
-  void append(const char* text, size_t length);
-  void append(char c) { append(&c, 1); }
+  void append(const char* text) { text_.append(text); }
+  void append(const char* text, size_t length) { text_.append(text, length); }
+  void append(char c) { text_.append(&c, 1); }
   void assign(const char* text) { clear(), append(text); }
-  void clear() { size_ = 0, data_[0] = '\0'; }
-  const char* c_str() const { return data_; }
-  char* data() { return data_; }
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  char front() const { return data_[0]; }
+  void clear() { text_.clear(); }
+  const char* c_str() const { return text_.text; }
+  char* data() { return text_.text; }
+  size_t size() const { return text_.length; }
+  bool empty() const { return text_.length == 0; }
+  char front() const { return text_.text[0]; }
+  lotus::NumberText& shared() { return text_; }
 
  private:
-  char data_[kNumberTextSize];
-  size_t size_ = 0;
+  lotus::NumberText text_;
 };
 
 // Renders value by the format code; out receives a NUL-terminated text of kNumberTextSize
@@ -61,7 +62,6 @@ void FormatFixed(const Number& value, int decimals, NumberText& out, int shift =
 void FormatGeneral(const Number& value, NumberText& out);
 void FormatScientific(const Number& value, int decimals, NumberText& out);  // -1: up to 15 digits
 void FormatComma(const Number& value, int decimals, NumberText& out);
-void TrimZeros(NumberText& text);
 
 // CJK numerals: digits replaced by digit words, or the number written with unit words.
 void SubstituteNumerals(int localeCode, int style, NumberText& text);

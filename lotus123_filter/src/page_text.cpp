@@ -90,13 +90,14 @@ int WritePage(FilterContext& context) {
 
 int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
                 int* page, const LocaleInfo* locale, ErrorCallback callback) {
-  if (!page) return kStatusOtherError;
   FilterContext context;
-  int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
-  if (status != kStatusOk) return status;
-  context.requestedPage = *page;
-  Log(context, "Get Cell Format\n");
-  status = RunFirstPass(context);
+  int status = page ? PrepareExtraction(context, sourcePath, target, options, locale, callback)
+                    : kStatusOtherError;
+  if (status == kStatusOk) {
+    context.requestedPage = *page;
+    Log(context, "Get Cell Format\n");
+    status = RunFirstPass(context);
+  }
   if (status == kStatusOk) {
     *page = context.sheetNameCount;
     status = WritePage(context);

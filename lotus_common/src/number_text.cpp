@@ -1,36 +1,70 @@
 #include "lotus_common/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace lotus {
 namespace {
 
-bool IsNegative(const ExactNumber& x) {
-  return x.approximate() < 0;
+bool IsNegative(const ExactNumber& x, const NumberStyle& style) {
+  return style.signedZero ? std::signbit(x.approximate()) : x.approximate() < 0;
 }
 
-// "%.*f" of |x| × 10^shift, halves away from zero.
-void AppendMagnitude(NumberText& out, const ExactNumber& x, int decimals, int shift = 0) {
+// Writes digits past the first `most` significant ones of text[0, length) as 0.
+void KeepSignificant(char* text, size_t length, int most) {
+  int significant = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9' || (significant == 0 && c == '0')) continue;
+    if (++significant > most) text[i] = '0';
+  }
+}
+
+// "inf", "-nan" and the like, as the C library writes a value that is not finite.
+size_t SpellNonFinite(const ExactNumber& x, char* at, size_t room) {
+  auto written = std::to_chars(at, at + room - 1, double(x.approximate()));
+  *written.ptr = '\0';
+  return size_t(written.ptr - at);
+}
+
+// "%.*f" of x × 10^shift after what the text holds, halves away from zero; `magnitude` leaves
+// out the sign.
+void AppendFixed(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle& style,
+                 int shift = 0, bool magnitude = false) {
   char* at = out.text + out.length;
-  size_t length = WriteFixed(x, decimals, at, kNumberTextSize - out.length, shift);
-  if (length > 0 && at[0] == '-') std::memmove(at, at + 1, length--);
+  size_t room = kNumberTextSize - out.length;
+  size_t length = std::isfinite(x.approximate()) ? WriteFixed(x, decimals, at, room, shift)
+                                                 : SpellNonFinite(x, at, room);
+  if (magnitude && length > 0 && at[0] == '-') std::memmove(at, at + 1, length--);
+  if (style.significantDigits > 0) KeepSignificant(at, length, style.significantDigits);
   out.length += length;
   out.text[out.length] = '\0';
 }
 
-// |x| with a comma before every group of three whole digits.
-void AppendGrouped(NumberText& out, const ExactNumber& x, int decimals) {
-  NumberText plain;
-  AppendMagnitude(plain, x, decimals);
-  size_t whole = 0;
-  while (whole < plain.length && plain.text[whole] != '.')
-    ++whole;
-  for (size_t i = 0; i < plain.length; ++i) {
-    if (i > 0 && i < whole && (whole - i) % 3 == 0) out.append(",", 1);
-    out.append(plain.text + i, 1);
+// |x| with a comma before every group of three whole digits, spread from the back in place.
+void AppendGrouped(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle& style) {
+  size_t start = out.length;
+  AppendFixed(out, x, decimals, style, 0, true);
+  char* digits = out.text + start;
+  size_t length = out.length - start;
+  const char* point = static_cast<const char*>(std::memchr(digits, '.', length));
+  size_t whole = point ? size_t(point - digits) : length;
+  size_t commas = whole > 0 ? (whole - 1) / 3 : 0;
+  if (commas == 0) return;
+  if (out.length + commas >= kNumberTextSize) {  // no room: the digits stay as they are
+    return;
   }
+  std::memmove(digits + whole + commas, digits + whole, length - whole);
+  size_t from = whole, to = whole + commas;
+  for (int count = 1; from > 0; ++count) {
+    digits[--to] = digits[--from];
+    if (count % 3 == 0 && from > 0) digits[--to] = ',';
+  }
+  out.length += commas;
+  out.text[out.length] = '\0';
 }
 
 // Pads the exponent after 'E' and its sign to at least `digits` digits.
@@ -49,10 +83,32 @@ void PadExponent(NumberText& out, int digits) {
   out.length = std::strlen(out.text);
 }
 
-void AppendScientific(NumberText& out, const ExactNumber& x, int decimals, int exponentDigits) {
-  out.length = WriteScientific(x, decimals, out.text, kNumberTextSize);
-  out.text[out.length] = '\0';
-  PadExponent(out, exponentDigits);
+// The exponent a worksheet finds by repeated products of the binary value.
+int ExponentByProducts(long double value) {
+  double magnitude = std::fabs(double(value));
+  int exponent = 0;
+  while (magnitude >= 10)
+    magnitude *= 0.1, ++exponent;
+  if (magnitude == 0) return 0;
+  while (magnitude < 0.99999999999999)
+    magnitude *= 10, --exponent;
+  return exponent;
+}
+
+void AppendScientific(NumberText& out, const ExactNumber& x, int decimals,
+                      const NumberStyle& style) {
+  if (style.exponentSearch == ExponentSearch::kRepeatedProducts) {
+    int exponent = ExponentByProducts(x.approximate());
+    AppendFixed(out, x, decimals, style, -exponent);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "E%+03d", exponent);
+    out.append(suffix);
+  } else {
+    out.length = WriteScientific(x, decimals, out.text, kNumberTextSize);
+    out.text[out.length] = '\0';
+    if (style.significantDigits > 0) KeepSignificant(out.text, out.length, style.significantDigits);
+  }
+  PadExponent(out, style.exponentDigits);
 }
 
 // Drops trailing zeros of the decimals that end at `end`, and the point when none is left.
@@ -89,19 +145,18 @@ void AppendGeneral(NumberText& out, const ExactNumber& x, const NumberStyle& sty
   if (magnitude == 0) return out.append("0", 1);
   int exponent = DecimalExponent(magnitude);
   if (exponent < -4 || exponent >= style.generalDigits) {
-    AppendScientific(out, x, style.generalDigits - 1, style.exponentDigits);
+    AppendScientific(out, x, style.generalDigits - 1, style);
     const char* e = std::strchr(out.text, 'E');
     return TrimDecimals(out, size_t(e - out.text));
   }
   int decimals = std::max(0, style.generalDigits - 1 - exponent);
-  size_t start = out.length;
-  out.length += WriteFixed(x, decimals, out.text + start, kNumberTextSize - start);
+  AppendFixed(out, x, decimals, style);
   TrimDecimals(out, out.length);
 }
 
 void AppendCurrency(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle& style) {
   if (style.symbolFirst) out.append(style.currencySymbol);
-  AppendGrouped(out, x, decimals);
+  AppendGrouped(out, x, decimals, style);
   if (!style.symbolFirst) out.append(style.currencySymbol);
 }
 
@@ -109,15 +164,16 @@ void AppendCurrency(NumberText& out, const ExactNumber& x, int decimals, const N
 void AppendSigned(NumberText& out, const ExactNumber& x, const NumberStyle& style,
                   void (*body)(NumberText&, const ExactNumber&, int, const NumberStyle&),
                   int decimals) {
-  bool parentheses = IsNegative(x) && style.negative == NegativeForm::kParentheses;
+  bool negative = IsNegative(x, style);
+  bool parentheses = negative && style.negative == NegativeForm::kParentheses;
   if (parentheses) out.append("(", 1);
-  if (IsNegative(x) && !parentheses) out.append("-", 1);
+  if (negative && !parentheses) out.append("-", 1);
   body(out, x, decimals, style);
   if (parentheses) out.append(")", 1);
 }
 
-void CommaBody(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle&) {
-  AppendGrouped(out, x, decimals);
+void CommaBody(NumberText& out, const ExactNumber& x, int decimals, const NumberStyle& style) {
+  AppendGrouped(out, x, decimals, style);
 }
 
 }  // namespace
@@ -133,21 +189,37 @@ void NumberText::append(const char* piece) {
   append(piece, std::strlen(piece));
 }
 
+void TrimTrailingZeros(NumberText& out) {
+  const char* e = static_cast<const char*>(std::memchr(out.text, 'E', out.length));
+  TrimDecimals(out, e ? size_t(e - out.text) : out.length);
+}
+
+void AppendFixedText(NumberText& out, const ExactNumber& x, int decimals, int shift,
+                     const NumberStyle& style) {
+  if (!std::isfinite(x.approximate()) && !style.spellNonFinite) return;
+  AppendFixed(out, x, decimals, style, shift);
+}
+
 void RenderNumber(NumberText& out, const ExactNumber& x, NumberKind kind, int decimals,
                   const NumberStyle& style) {
   out.clear();
-  if (!std::isfinite(x.approximate())) return;
+  if (!std::isfinite(x.approximate())) {
+    if (!style.spellNonFinite) return;
+    // No exponent to find: the spelling stands alone; the other kinds wear their marks.
+    if (kind == NumberKind::kScientific || kind == NumberKind::kGeneral) {
+      return AppendFixed(out, x, 0, style);
+    }
+  }
   decimals = std::clamp(decimals, 0, 15);
   switch (kind) {
     case NumberKind::kFixed:
-      out.length = WriteFixed(x, decimals, out.text, kNumberTextSize);
-      return;
+      return AppendFixed(out, x, decimals, style);
     case NumberKind::kScientific:
-      return AppendScientific(out, x, decimals, style.exponentDigits);
+      return AppendScientific(out, x, decimals, style);
     case NumberKind::kCurrency:
       return AppendSigned(out, x, style, AppendCurrency, decimals);
     case NumberKind::kPercent:
-      out.length = WriteFixed(x, decimals, out.text, kNumberTextSize, 2);
+      AppendFixed(out, x, decimals, style, 2);
       return out.append("%", 1);
     case NumberKind::kComma:
       return AppendSigned(out, x, style, CommaBody, decimals);

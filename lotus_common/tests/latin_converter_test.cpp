@@ -52,4 +52,14 @@ TEST(LatinConverter, AnUnknownTargetIsRefused) {
             sheetmill::kStatusOtherError);
 }
 
+// A format whose text is in the locale's double-byte character set converts from there.
+TEST(TextConverter, ConvertsFromTheSourceCharacterSet) {
+  ExtractOptions options = OptionsFor("UTF-8");
+  lotus::TextConverter japanese;
+  ASSERT_EQ(japanese.open(options, "WINDOWS31J", true), 0);
+  japanese.skipByteOrderMark();
+  EXPECT_EQ(Convert(japanese, "A\x82\xA0"), "A\xE3\x81\x82");
+  EXPECT_EQ(Convert(japanese, "plain"), "plain");
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ bool FormatLists::extendLastRows(uint8_t sheet, uint16_t row, const FormatEntry*
   return true;
 }
 
-int FormatLists::addRowFormats(const uint8_t* data, uint16_t length, const CallLog& log) {
+int FormatLists::addRowFormats(const uint8_t* data, uint16_t length, const lotus::CallLog& log) {
   uint8_t sheet = data[0];
   uint16_t row = U16At(data + 2);
   size_t room = length >= 4 ? (length - 4) / 4 + 1 : 1;
@@ -159,7 +159,7 @@ int FormatLists::addRowFormats(const uint8_t* data, uint16_t length, const CallL
   return kStatusOk;
 }
 
-int FormatLists::addSheetDefault(const uint8_t* data, uint16_t length, const CallLog& log) {
+int FormatLists::addSheetDefault(const uint8_t* data, uint16_t length, const lotus::CallLog& log) {
   uint8_t sheet = data[0];
   bool announcesZeroText = U16At(data + 10) != 0;
   size_t textRoom = announcesZeroText && length > 13 ? length - 13u : 0;
@@ -187,7 +187,7 @@ int FormatLists::addSheetDefault(const uint8_t* data, uint16_t length, const Cal
   return kStatusOk;
 }
 
-int FormatLists::addCopiedRow(const uint8_t* data, const CallLog& log) {
+int FormatLists::addCopiedRow(const uint8_t* data, const lotus::CallLog& log) {
   auto* node = static_cast<CopiedRow*>(MemAlloc(sizeof(CopiedRow)));
   if (!node) return kStatusNoMemory;
   log.allocated("\nlpDupFrmt", sizeof(CopiedRow));
@@ -205,7 +205,7 @@ int FormatLists::addCopiedRow(const uint8_t* data, const CallLog& log) {
   return kStatusOk;
 }
 
-int FormatLists::addCopiedBlock(const uint8_t* data, const CallLog& log) {
+int FormatLists::addCopiedBlock(const uint8_t* data, const lotus::CallLog& log) {
   auto* node = static_cast<CopiedBlock*>(MemAlloc(sizeof(CopiedBlock)));
   if (!node) return kStatusNoMemory;
   log.allocated("\nlpBlkFrmt", sizeof(CopiedBlock));
@@ -219,7 +219,7 @@ int FormatLists::addCopiedBlock(const uint8_t* data, const CallLog& log) {
   return kStatusOk;
 }
 
-int FormatLists::addAttributes(const uint8_t* data, uint16_t length, const CallLog& log) {
+int FormatLists::addAttributes(const uint8_t* data, uint16_t length, const lotus::CallLog& log) {
   auto* node = static_cast<AttributeTable*>(MemAlloc(sizeof(AttributeTable)));
   if (!node) return kStatusNoMemory;
   log.allocated("\nlpAttrib", sizeof(AttributeTable));
@@ -234,7 +234,7 @@ int FormatLists::addAttributes(const uint8_t* data, uint16_t length, const CallL
   return kStatusOk;
 }
 
-void FormatLists::clear(const CallLog& log) {
+void FormatLists::clear(const lotus::CallLog& log) {
   bool any = blocksHead_ || attributesHead_;
   for (size_t sheet = 0; sheet < kSheets; ++sheet) {
     any = any || rows_[sheet].head || copies_[sheet].head || defaults_[sheet];

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "debug_log.h"
+#include "lotus_common/call_log.h"
 
 namespace ledgerline {
 
@@ -47,15 +47,15 @@ class FormatLists {
   FormatLists() = default;
   FormatLists(const FormatLists&) = delete;
   FormatLists& operator=(const FormatLists&) = delete;
-  ~FormatLists() { clear(CallLog{}); }
+  ~FormatLists() { clear(lotus::CallLog{}); }
 
   // Each takes the data of its record; 12 when memory runs out, else 0.
-  int addRowFormats(const uint8_t* data, uint16_t length, const CallLog& log);
-  int addSheetDefault(const uint8_t* data, uint16_t length, const CallLog& log);
-  int addCopiedRow(const uint8_t* data, const CallLog& log);
-  int addCopiedBlock(const uint8_t* data, const CallLog& log);
-  int addAttributes(const uint8_t* data, uint16_t length, const CallLog& log);
-  void clear(const CallLog& log);
+  int addRowFormats(const uint8_t* data, uint16_t length, const lotus::CallLog& log);
+  int addSheetDefault(const uint8_t* data, uint16_t length, const lotus::CallLog& log);
+  int addCopiedRow(const uint8_t* data, const lotus::CallLog& log);
+  int addCopiedBlock(const uint8_t* data, const lotus::CallLog& log);
+  int addAttributes(const uint8_t* data, uint16_t length, const lotus::CallLog& log);
+  void clear(const lotus::CallLog& log);
 
   // The format of a cell, or null; status 3006 when a loop guard fires.
   const FormatEntry* find(int sheet, int row, int column, const LoopCounters& counters,

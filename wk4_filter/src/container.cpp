@@ -25,7 +25,7 @@ bool IsOneOf(const char* name, std::string_view a, std::string_view b) {
 // The names of types and properties, collected by the first walk.
 class NameCollector : public lotus::TocVisitor {
  public:
-  NameCollector(lotus::NameTable& types, lotus::NameTable& properties, const CallLog& log)
+  NameCollector(lotus::NameTable& types, lotus::NameTable& properties, const lotus::CallLog& log)
       : types_(types), properties_(properties), log_(log) {}
   int onName(uint32_t nameProperty, uint32_t object, std::string_view name) override {
     lotus::NameTable& table = nameProperty == lotus::kTypeNameProperty ? types_ : properties_;
@@ -38,7 +38,7 @@ class NameCollector : public lotus::TocVisitor {
  private:
   lotus::NameTable& types_;
   lotus::NameTable& properties_;
-  const CallLog& log_;
+  const lotus::CallLog& log_;
 };
 
 // The values of the second walk: stream segments, or document information.
@@ -69,10 +69,10 @@ class ValueCollector : public lotus::TocVisitor {
     if (!stream.exists()) {
       if (!segment.startsValue) return kStatusOk;
       stream.create(type);
-      context_.log.allocated("\nAddObjNode", sizeof(SegmentList));
+      context_.call.log().allocated("\nAddObjNode", sizeof(SegmentList));
     }
-    return stream.append(segment.offset, segment.length, context_.log) ? kStatusOk
-                                                                       : kStatusNoMemory;
+    return stream.append(segment.offset, segment.length, context_.call.log()) ? kStatusOk
+                                                                              : kStatusNoMemory;
   }
 
   FilterContext& context_;
@@ -86,8 +86,8 @@ lotus::TocWalkSettings WalkSettings(FilterContext& context) {
   settings.start = lotus::TocStart::kObjectRequired;
   settings.loopGuard = context.loopGuard();
   settings.loopCounter = &context.loopCounter;
-  settings.log = context.log.log;
-  settings.logFlags = context.log.flags;
+  settings.log = context.call.log().log;
+  settings.logFlags = context.call.log().flags;
   settings.allocationLabel = "\ngetBentoData";
   return settings;
 }
@@ -113,16 +113,16 @@ bool IsPlainWorksheet(CbFile* file, int64_t& length) {
 
 int WalkTwice(FilterContext& context, DocInfoSink* properties) {
   lotus::NameTable types(8), names(32);
-  context.log.allocated("\nInitNameArray", 0);
+  context.call.log().allocated("\nInitNameArray", 0);
   lotus::TocWalkSettings settings = WalkSettings(context);
-  context.log.line("\nFirst do getBentoData!");
-  NameCollector first(types, names, context.log);
-  int status = lotus::WalkToc(context.source, settings, first);
+  context.call.log().line("\nFirst do getBentoData!");
+  NameCollector first(types, names, context.call.log());
+  int status = lotus::WalkToc(context.call.source(), settings, first);
   if (status != kStatusOk) return status;
-  context.log.line("\nSecond do getBentoData!");
+  context.call.log().line("\nSecond do getBentoData!");
   ValueCollector second(context, types, names, properties);
-  status = lotus::WalkToc(context.source, settings, second);
-  context.log.released("\nFreeNameArray");
+  status = lotus::WalkToc(context.call.source(), settings, second);
+  context.call.log().released("\nFreeNameArray");
   return status;
 }
 
@@ -130,12 +130,13 @@ int WalkTwice(FilterContext& context, DocInfoSink* properties) {
 
 int ReadContainer(FilterContext& context, DocInfoSink* properties) {
   int64_t length = 0;
-  if (IsPlainWorksheet(context.source, length)) {
+  if (IsPlainWorksheet(context.call.source(), length)) {
     context.wholeFileStream = true;
     if (properties) return kStatusOk;  // no document information without a container
     context.segments.create("WK3");
     uint32_t streamLength = length > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(length);
-    return context.segments.append(0, streamLength, context.log) ? kStatusOk : kStatusNoMemory;
+    return context.segments.append(0, streamLength, context.call.log()) ? kStatusOk
+                                                                        : kStatusNoMemory;
   }
   return WalkTwice(context, properties);
 }

@@ -7,9 +7,10 @@
 
 #include "cell_formats.h"
 #include "currencies.h"
-#include "debug_log.h"
 #include "lotus_common/cell_delivery.h"
+#include "lotus_common/filter_call.h"
 #include "lotus_common/output_sink.h"
+#include "lotus_common/text_converter.h"
 #include "record_window.h"
 #include "segment_list.h"
 #include "sheetmill/commbase.h"
@@ -23,7 +24,6 @@ inline constexpr size_t kTextBufferSize = kMaxRecordData + 1;
 inline constexpr size_t kConvertedBufferSize = 4 * kTextBufferSize + 16;
 inline constexpr size_t kSheetCount = 256;
 inline constexpr size_t kSheetNameSize = 16;
-inline constexpr size_t kEncodingNameSize = 36;
 
 // Where a cell record puts its value.
 struct CellAddress {
@@ -38,18 +38,12 @@ struct FilterContext {
   uint32_t flags = 0;
   uint16_t localeCode = 0;
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
-  char targetEncoding[kEncodingNameSize] = {};
   int stream = 0;
   bool streaming = false;
-  CbFile* source = nullptr;
-  CbFile* target = nullptr;
-  const char* targetPath = nullptr;
-  int64_t targetLengthAtClose = 0;
-  CallLog log;
+  lotus::FilterCall call;  // the source, the target and the debug log, and the call's end
   lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
   // --- The writer -------------------------------------------------------------------------
-  bool firstChunkConverted = false;  // no later chunk may open the output with a mark
   bool written = false;              // something was written in this call
   bool headingJustWritten = false;   // the last write ended a sheet heading
   bool chunkIsText = false;          // the chunk in hand is Lotus text (quote, decode)
@@ -59,10 +53,7 @@ struct FilterContext {
   size_t convertedLength = 0;
   uint8_t* conversionInput = nullptr;  // kTextBufferSize + 16 bytes handed to the converter
   lotus::OutputSink sink;  // the target file or stream, behind a gather buffer
-  char sourceCharset[kCharsetNameSize] = {};  // the character set of text in the locale
-  bool sourceMultiByte = false;
-  int sourceCharsetId = 0;
-  bool asciiPassesThrough = false;  // ASCII chunks need no converter in this call's target
+  lotus::TextConverter converter;  // from the locale's character set into the target
 
   // --- Layout -----------------------------------------------------------------------------
   uint8_t lastSheet = 0;  // from the first BOF

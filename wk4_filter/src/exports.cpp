@@ -23,9 +23,6 @@ using sheetmill::kStatusInvalidLotusFile;
 using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
-using sheetmill::kStatusOutputBudgetReached;
-using sheetmill::kStatusSourceCantOpen;
-using sheetmill::kStatusTargetCantCreate;
 
 constexpr int kMostPages = 256;
 constexpr int64_t kLastSheetOffsetInStream = 14;  // data byte 10 of the opening BOF record
@@ -38,10 +35,9 @@ struct TextCall {
   int* page;  // null for the whole-document variants
 };
 
-struct CallLines {
-  const char* start;
-  const char* success;
-};
+using lotus::CallLines;
+
+constexpr const char* kLogTag = "wk4";
 constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
                                "\nGETTEXT() operate successful!"};
 constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
@@ -57,83 +53,22 @@ void Remember(FilterContext& context, const ExtractOptions* options, const Local
   context.flags = options->flags;
   context.localeCode = locale->localeCode;
   context.callback = callback;
-  // Names of up to 35 characters; a longer one is cut and then refused by the converter.
-  size_t length = ::strnlen(options->encodingName, kEncodingNameSize - 1);
-  std::memcpy(context.targetEncoding, options->encodingName, length);
-  context.targetEncoding[length] = '\0';
 }
 
 void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
-  char logPath[kLogPathSize] = {};
-  LogMakePath(documentPath, "wk4", logPath);
-  context.log.flags = context.flags;
-  context.log.log = LogOpen(context.flags, logPath);
-  context.log.line(lines.start);
+  context.call.openLog(context.flags, documentPath, kLogTag, lines);
 }
 
-int OpenSource(FilterContext& context, const char* path) {
-  context.source = FileOpen(path, "rb");
-  if (!context.source) return kStatusSourceCantOpen;
-  context.log.line("\nopened Appfile!");
-  return kStatusOk;
-}
-
-int OpenTarget(FilterContext& context, const char* path) {
-  context.targetPath = path;
-  context.target = FileOpen(path, "wb");
-  if (!context.target) return kStatusTargetCantCreate;
-  context.sink.toFile(context.target);
-  context.log.line("\nopened Txtfile!");
-  return kStatusOk;
-}
-
-// Frees what the reading built and closes the target; an empty target is removed.
-int ReleaseContext(FilterContext& context) {
-  int status = kStatusOk;
-  context.window.release(context.log);
-  context.formats.clear(context.log);
-  context.segments.clear(context.log);
-  if (context.cells) context.cells->release();
-  if (context.target) {
-    context.targetLengthAtClose = FileLength(context.target);
-    if (FileClose(context.target) != 0) {
-      status = kStatusOtherError;
-      context.log.line("\ncan't close Txtfile!");
-    } else {
-      context.log.line("\nclosed Txtfile!");
-    }
-    context.target = nullptr;
-    if (context.targetLengthAtClose == 0) FileDelete(context.targetPath);
-  }
-  CloseWriter(context);
-  return status;
-}
-
-int CloseSource(FilterContext& context) {
-  if (!context.source) return kStatusOk;
-  int closed = FileClose(context.source);
-  context.source = nullptr;
-  context.log.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
-  return closed == 0 ? kStatusOk : kStatusOtherError;
-}
-
-// The end of every call: release, close, drop a target that holds nothing worth keeping.
+// The end of every call: the reading gives back its blocks, the shared ending flushes and
+// closes the files, and the writer's buffers go last.
 int FinishCall(FilterContext& context, int status, const CallLines& lines) {
-  // Text gathered but not yet written counts like any write: its failure is the call's.
-  int flushed = context.sink.flush();
-  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
-    status = flushed;
-  }
-  int released = ReleaseContext(context);
-  int closed = CloseSource(context);
-  if (status == kStatusOk) status = released != kStatusOk ? released : closed;
-  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && context.written;
-  if (context.targetPath && !keep && context.targetLengthAtClose != 0) {
-    FileDelete(context.targetPath);
-  }
-  if (status == kStatusOk) context.log.line(lines.success);
-  LogClose(context.log.flags, context.log.log);
-  context.log.log = nullptr;
+  const lotus::CallLog& log = context.call.log();
+  context.window.release(log);
+  context.formats.clear(log);
+  context.segments.clear(log);
+  if (context.cells) context.cells->release();
+  status = context.call.finish(status, context.sink, context.written, lines);
+  CloseWriter(context);
   return status;
 }
 
@@ -147,7 +82,8 @@ int RequireStream(const FilterContext& context) {
 int CountPages(FilterContext& context, int& pages) {
   uint8_t lastSheet = 0;
   int64_t at = int64_t(context.segments.first()->offset) + kLastSheetOffsetInStream;
-  if (FileSeek(context.source, at, 0) != 0 || FileRead(&lastSheet, 1, 1, context.source) != 1) {
+  if (FileSeek(context.call.source(), at, 0) != 0 ||
+      FileRead(&lastSheet, 1, 1, context.call.source()) != 1) {
     return kStatusInvalidLotusFile;
   }
   context.lastSheet = lastSheet;
@@ -157,9 +93,9 @@ int CountPages(FilterContext& context, int& pages) {
 
 // Opens the source (and, for the whole document, the target) and finds the worksheet stream.
 int OpenDocument(FilterContext& context, const TextCall& call) {
-  int status = OpenSource(context, call.sourcePath);
+  int status = context.call.openSource(call.sourcePath);
   if (status == kStatusOk && call.targetPath && !call.page) {
-    status = OpenTarget(context, call.targetPath);
+    status = context.call.openTarget(call.targetPath, context.sink);
   }
   if (status == kStatusOk) status = ReadContainer(context, nullptr);
   return status == kStatusOk ? RequireStream(context) : status;
@@ -175,7 +111,7 @@ int ExtractPage(FilterContext& context, const TextCall& call) {
     return kStatusOk;
   }
   if (*call.page > pages) return kStatusOtherError;
-  if (call.targetPath) status = OpenTarget(context, call.targetPath);
+  if (call.targetPath) status = context.call.openTarget(call.targetPath, context.sink);
   context.pageSheet = *call.page - 1;
   return status == kStatusOk ? RunRecordLoop(context) : status;
 }
@@ -208,11 +144,11 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
   if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
   FilterContext context;
   Remember(context, options, locale, nullptr);
-  context.firstChunkConverted = true;  // property texts never open with a byte-order mark
+  context.converter.skipByteOrderMark();  // property texts never open with one
   std::memset(properties, 0, sizeof *properties);
   int status = OpenWriter(context);
   OpenLog(context, sourcePath, kPropertyLines);
-  if (status == kStatusOk) status = OpenSource(context, sourcePath);
+  if (status == kStatusOk) status = context.call.openSource(sourcePath);
   DocPropertiesReader reader(context, *properties);
   if (status == kStatusOk) status = ReadContainer(context, &reader);
   if (status == kStatusOk) status = reader.fillFromHeader();
@@ -231,7 +167,7 @@ int ChooseSheet(FilterContext& context, int page) {
 }
 
 int WalkCells(FilterContext& context, const char* sourcePath, int page) {
-  int status = OpenSource(context, sourcePath);
+  int status = context.call.openSource(sourcePath);
   if (status == kStatusOk) status = ReadContainer(context, nullptr);
   if (status == kStatusOk) status = RequireStream(context);
   if (status == kStatusOk) status = ChooseSheet(context, page);
@@ -245,7 +181,7 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
   ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   FilterContext context;
   Remember(context, &cellOptions, locale, nullptr);
-  context.firstChunkConverted = true;  // texts handed over never open with a byte-order mark
+  context.converter.skipByteOrderMark();  // texts handed over never open with one
   lotus::CellDelivery delivery(callback, callbackContext);
   context.cells = &delivery;
   int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);

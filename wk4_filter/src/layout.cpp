@@ -68,10 +68,10 @@ int WriteNumber(FilterContext& context, const lotus::ExactNumber& value) {
     context.currenciesAdjusted = true;
   }
   if (format) {
-    context.log.value("\nFormat Record: fmt: 0x%x", format->format);
-    context.log.value(", Offset: %i", format->offsetNumber);
-    context.log.value(",\tAttrNo: %i", format->attributeNumber);
-    context.log.value(", N: %i", format->currency);
+    context.call.log().value("\nFormat Record: fmt: 0x%x", format->format);
+    context.call.log().value(", Offset: %i", format->offsetNumber);
+    context.call.log().value(",\tAttrNo: %i", format->attributeNumber);
+    context.call.log().value(", N: %i", format->currency);
   }
   NumberSettings settings{context.localeCode, &context.currencies,
                           context.formats.zeroText(context.cell.sheet)};

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "date_format.h"
@@ -14,6 +13,7 @@ namespace ledgerline {
 namespace {
 
 using lotus::ExactNumber;
+using lotus::NumberKind;
 
 enum FormatKind : uint8_t {
   kFixed = 0,
@@ -38,23 +38,26 @@ constexpr double kLargest = 1e100;
 constexpr double kGeneralLimit = 1e15;
 constexpr int kGeneralDigits = 15;
 
+// Under the Western locale exponents have at least three digits, elsewhere at least two; a
+// negative currency or comma value wears a minus sign.
+lotus::NumberStyle StyleOf(uint16_t localeCode) {
+  lotus::NumberStyle style;
+  style.negative = lotus::NegativeForm::kMinus;
+  style.exponentDigits = localeCode == sheetmill::kLocaleWestern ? 3 : 2;
+  return style;
+}
+
+void Render(NumberText& out, const ExactNumber& x, NumberKind kind, int digits,
+            const lotus::NumberStyle& style) {
+  lotus::RenderNumber(out, x, kind, digits, style);
+}
+
 // Whole numbers below 1e15 are exact in a long long; they are the common case and need no
 // floating-point printing.
 void WholeNumber(double x, NumberText& out) {
   auto [end, error] = std::to_chars(out.text, out.text + kNumberTextSize - 1, (long long)x);
   *end = '\0';
   out.length = size_t(end - out.text);
-}
-
-// "%.*f" of x × 10^shift, written after what the text already holds, with halves rounded
-// away from zero on the stored value; `magnitude` leaves out the sign.
-void AppendFixed(NumberText& out, const ExactNumber& x, int digits, int shift = 0,
-                 bool magnitude = false) {
-  char* at = out.text + out.length;
-  size_t length = lotus::WriteFixed(x, digits, at, kNumberTextSize - out.length, shift);
-  if (magnitude && length > 0 && at[0] == '-') std::memmove(at, at + 1, length--);
-  out.length += length;
-  out.text[out.length] = '\0';
 }
 
 // The worksheet's own rule for whole numbers, floor(x + 0.5), on the stored value: the sum is
@@ -64,111 +67,26 @@ long double FloorOfHalfUp(long double x) {
   return x - whole >= 0.5L ? whole + 1 : whole;
 }
 
-void AppendText(NumberText& out, const char* text) {
-  size_t length = std::min(std::strlen(text), kNumberTextSize - 1 - out.length);
-  std::memcpy(out.text + out.length, text, length);
-  out.length += length;
-  out.text[out.length] = '\0';
-}
-
 void SetText(NumberText& out, int length) {
   out.length = length < 0 ? 0 : std::min<size_t>(size_t(length), kNumberTextSize - 1);
 }
 
 void Stars(NumberText& out) {
-  std::strcpy(out.text, "*****");
-  out.length = 5;
+  out.clear();
+  out.append("*****", 5);
   out.quoted = true;
   out.inParentheses = false;
 }
 
-// Under the Western locale exponents have at least three digits, elsewhere at least two.
-void ApplyExponentRule(NumberText& out, uint16_t localeCode) {
-  char* e = std::strchr(out.text, 'E');
-  if (!e || !e[1] || !e[2]) return;
-  char* digits = e + 2;
-  size_t count = std::strlen(digits);
-  if (localeCode == sheetmill::kLocaleWestern) {
-    if (count >= 3) return;
-    std::memmove(digits + 3 - count, digits, count + 1);
-    std::memset(digits, '0', 3 - count);
-  } else if (count == 3 && digits[0] == '0') {
-    std::memmove(digits, digits + 1, 3);
-  }
-  out.length = std::strlen(out.text);
-}
-
-void Scientific(const ExactNumber& x, int digits, uint16_t localeCode, NumberText& out) {
-  SetText(out, int(lotus::WriteScientific(x, digits, out.text, kNumberTextSize)));
-  ApplyExponentRule(out, localeCode);
-  out.quoted = true;
-}
-
-// "%.*f" of |x| with a comma before every group of three integer digits.
-void CommaText(const ExactNumber& x, int digits, bool negative, NumberText& out) {
-  NumberText fixed;
-  AppendFixed(fixed, x, digits, 0, true);
-  const char* plain = fixed.text;
-  int length = int(fixed.length);
-  int integerDigits = 0;
-  while (integerDigits < length && plain[integerDigits] != '.')
-    ++integerDigits;
-  size_t at = 0;
-  if (negative) out.text[at++] = '-';
-  for (int i = 0; i < length && at + 2 < kNumberTextSize; ++i) {
-    if (i > 0 && i < integerDigits && (integerDigits - i) % 3 == 0) {
-      out.text[at++] = ',';
-      out.quoted = true;
-    }
-    out.text[at++] = plain[i];
-  }
-  out.text[at] = '\0';
-  out.length = at;
-}
-
-void FormatCurrency(const ExactNumber& exact, int digits, const Currency& currency,
-                    NumberText& out) {
-  out.quoted = true;
-  double x = double(exact.approximate());
-  double magnitude = std::fabs(x);
-  if (magnitude < 999.5) {
-    if (!currency.prefix) {
-      AppendFixed(out, exact, digits);
-      AppendText(out, currency.symbol);
-    } else {
-      if (x < 0) AppendText(out, "-");
-      AppendText(out, currency.symbol);
-      AppendFixed(out, exact, digits, 0, x < 0);
-    }
-    return;
-  }
-  NumberText grouped;
-  CommaText(exact, digits, false, grouped);
-  if (x < 0) AppendText(out, "-");
-  if (currency.prefix) AppendText(out, currency.symbol);
-  AppendText(out, grouped.text);
-  if (!currency.prefix) AppendText(out, currency.symbol);
-}
-
-// Removes up to `most` trailing zeros of the decimals, and the point when none is left.
-void TrimZeros(char* text, size_t& length, size_t end, int most) {
-  size_t tail = length - end;  // what follows the decimals (an exponent)
-  size_t at = end;
-  while (most-- > 0 && at > 0 && text[at - 1] == '0')
-    --at;
-  if (at > 0 && text[at - 1] == '.') --at;
-  std::memmove(text + at, text + end, tail + 1);
-  length = at + tail;
-}
-
+// Very large and very small values in scientific form with up to 15 decimals; the rest with
+// 15 decimals less one for every whole digit, trailing zeros dropped.
 void General(const ExactNumber& exact, uint16_t localeCode, NumberText& out) {
   double x = double(exact.approximate());
   double magnitude = std::fabs(x);
   if (magnitude >= kGeneralLimit || (magnitude > 0 && magnitude <= 1 / kGeneralLimit)) {
-    Scientific(exact, kGeneralDigits, localeCode, out);
-    const char* e = std::strchr(out.text, 'E');
-    if (e) TrimZeros(out.text, out.length, size_t(e - out.text), kGeneralDigits);
-    return;
+    Render(out, exact, NumberKind::kScientific, kGeneralDigits, StyleOf(localeCode));
+    out.quoted = true;
+    return lotus::TrimTrailingZeros(out);
   }
   if (x == std::floor(x)) return WholeNumber(x == 0 ? 0 : x, out);
   int integerDigits = 0;
@@ -180,17 +98,17 @@ void General(const ExactNumber& exact, uint16_t localeCode, NumberText& out) {
   }
   int decimals = kGeneralDigits - integerDigits;
   if (decimals < 0) decimals = 0;
-  AppendFixed(out, exact, decimals);
-  if (decimals > 0) TrimZeros(out.text, out.length, out.length, decimals);
+  Render(out, exact, NumberKind::kFixed, decimals, StyleOf(localeCode));
+  if (decimals > 0) lotus::TrimTrailingZeros(out);
 }
 
 void PlusMinusBar(const ExactNumber& exact, uint16_t localeCode, NumberText& out) {
   double x = double(exact.approximate());
   if (std::fabs(x) > 50 || (x > -1 && x < 1)) return General(exact, localeCode, out);
   int count = int(std::fabs(x));
-  std::memset(out.text, x > 0 ? '+' : '-', count);
+  std::memset(out.text, x > 0 ? '+' : '-', size_t(count));
   out.text[count] = '\0';
-  out.length = count;
+  out.length = size_t(count);
   out.quoted = true;
 }
 
@@ -224,12 +142,12 @@ void FormatNumber(const ExactNumber& exact, const FormatEntry* format,
   // The range rules and the calendar see the value as a double; only the printed digits are
   // taken from the exact value.
   double x = double(exact.approximate());
-  out = NumberText{};
+  out.clear();
+  out.quoted = false;
   out.inParentheses = format && format->inParentheses();
   if (x == 0 && settings.zeroText) {
     out.quoted = true;
-    SetText(out, std::snprintf(out.text, kNumberTextSize, "%s", settings.zeroText));
-    return;
+    return out.append(settings.zeroText);
   }
   double magnitude = std::fabs(x);
   bool outOfRange =
@@ -237,22 +155,30 @@ void FormatNumber(const ExactNumber& exact, const FormatEntry* format,
   if (outOfRange && (!IsTime(format) || !std::isfinite(x))) return Stars(out);
   if (!format) return General(exact, settings.localeCode, out);
   int digits = format->digits();
+  lotus::NumberStyle style = StyleOf(settings.localeCode);
   switch (format->kind()) {
     case kFixed:
       if (digits == 0 && magnitude < kGeneralLimit) {
         return WholeNumber(double(FloorOfHalfUp(exact.approximate())), out);
       }
-      return AppendFixed(out, exact, digits);
+      return Render(out, exact, NumberKind::kFixed, digits, style);
     case kScientific:
-      return Scientific(exact, digits, settings.localeCode, out);
-    case kCurrencyKind:
-      return FormatCurrency(exact, digits, settings.currencies->at(format->currency), out);
+      out.quoted = true;
+      return Render(out, exact, NumberKind::kScientific, digits, style);
+    case kCurrencyKind: {
+      const Currency& currency = settings.currencies->at(format->currency);
+      style.currencySymbol = currency.symbol;
+      style.symbolFirst = currency.prefix;
+      out.quoted = true;
+      return Render(out, exact, NumberKind::kCurrency, digits, style);
+    }
     case kPercent:
       out.quoted = true;
-      AppendFixed(out, exact, digits, 2);
-      return AppendText(out, "%");
+      return Render(out, exact, NumberKind::kPercent, digits, style);
     case kComma:
-      return CommaText(exact, digits, x < 0, out);
+      Render(out, exact, NumberKind::kComma, digits, style);
+      out.quoted = std::memchr(out.text, ',', out.length) != nullptr;
+      return;
     case kSpecial:
       return FormatSpecial(exact, digits, settings, out);
     default:

@@ -9,14 +9,14 @@
 #include "cell_formats.h"
 #include "currencies.h"
 #include "lotus_common/exact_number.h"
+#include "lotus_common/number_text.h"
 
 namespace ledgerline {
 
-inline constexpr size_t kNumberTextSize = 320;
+inline constexpr size_t kNumberTextSize = lotus::kNumberTextSize;
 
-struct NumberText {
-  char text[kNumberTextSize] = {};
-  size_t length = 0;
+// The shown text, and how the writer wraps it.
+struct NumberText : lotus::NumberText {
   bool quoted = false;
   bool inParentheses = false;
 };

@@ -120,8 +120,8 @@ int DocPropertiesReader::onDocInfo(CbFile* file, std::string_view name,
 int DocPropertiesReader::fillFromHeader() {
   if (properties_.revisionsCount[0] != '\0') return kStatusOk;
   uint8_t revisions[2];
-  if (FileSeek(context_.source, kHeaderRevisionsOffset, 0) != 0 ||
-      FileRead(revisions, 1, 2, context_.source) != 2) {
+  if (FileSeek(context_.call.source(), kHeaderRevisionsOffset, 0) != 0 ||
+      FileRead(revisions, 1, 2, context_.call.source()) != 2) {
     return kStatusOk;  // a header too short to hold the count has none to give
   }
   char text[16];

@@ -59,11 +59,11 @@ int OnFormat(FilterContext& context) {
   if (context.pageSheet >= 0 && data[0] != context.pageSheet) return kStatusOk;
   switch (data[1]) {
     case kRowFormats:
-      return context.formats.addRowFormats(data, context.recordLength, context.log);
+      return context.formats.addRowFormats(data, context.recordLength, context.call.log());
     case kSheetDefault:
-      return context.formats.addSheetDefault(data, context.recordLength, context.log);
+      return context.formats.addSheetDefault(data, context.recordLength, context.call.log());
     case kCopiedRow:
-      return context.formats.addCopiedRow(data, context.log);
+      return context.formats.addCopiedRow(data, context.call.log());
     default:
       return kStatusOk;
   }
@@ -75,9 +75,10 @@ int OnExtended(FilterContext& context) {
       StoreSheetName(context);
       return kStatusOk;
     case kAttributes:
-      return context.formats.addAttributes(context.record, context.recordLength, context.log);
+      return context.formats.addAttributes(context.record, context.recordLength,
+                                           context.call.log());
     case kCopiedBlock:
-      return context.formats.addCopiedBlock(context.record, context.log);
+      return context.formats.addCopiedBlock(context.record, context.call.log());
     default:
       return kStatusOk;
   }
@@ -86,9 +87,9 @@ int OnExtended(FilterContext& context) {
 const CellAddress& AddressOf(FilterContext& context) {
   CellAddress& cell = context.cell;
   cell = CellAddress{U16At(context.record), context.record[2], context.record[3]};
-  context.log.value(", Row: %i", cell.row);
-  context.log.value(", Col: %i", cell.column);
-  context.log.value(", Sheet: %i", cell.sheet);
+  context.call.log().value(", Row: %i", cell.row);
+  context.call.log().value(", Col: %i", cell.column);
+  context.call.log().value(", Sheet: %i", cell.sheet);
   return cell;
 }
 
@@ -223,8 +224,8 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
     std::fill_n(context.record + header.length, 16, 0);
     context.recordType = header.type;
     context.recordLength = header.length;
-    context.log.value("\nRecord data:Type: %i", header.type);
-    context.log.value(", Len: %i", header.length);
+    context.call.log().value("\nRecord data:Type: %i", header.type);
+    context.call.log().value(", Len: %i", header.length);
     context.inParentheses = context.quoted = false;
     if (!CanStandHere(context, header)) return kStatusInvalidLotusFile;
     int status = ResolvePendingResult(context);
@@ -245,12 +246,12 @@ int RunRecordLoop(FilterContext& context) {
   const DispatchTable& handlers = context.cells            ? kCellHandlers
                                   : context.pageSheet >= 0 ? kPageHandlers
                                                            : kDocumentHandlers;
-  int status = context.window.open(context.source, context.segments, context.log);
+  int status = context.window.open(context.call.source(), context.segments, context.call.log());
   if (status != kStatusOk) return status;
   context.windowCounter = 0;
   for (;;) {
     uint16_t added = 0;
-    status = context.window.fill(context.source, added, context.log);
+    status = context.window.fill(context.call.source(), added, context.call.log());
     if (status != kStatusOk) return status;
     if (added == 0) return EndedCleanly(context) ? kStatusOk : kStatusInvalidLotusFile;
     if (LoopGuardFires(context, context.windowCounter)) return kStatusMaxLoopCount;

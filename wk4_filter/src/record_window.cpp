@@ -17,7 +17,7 @@ constexpr size_t kWindowAllocation = kWindowSize + 4;
 using lotus::U16At;
 }  // namespace
 
-int RecordWindow::open(CbFile* file, const SegmentList& segments, const CallLog& log) {
+int RecordWindow::open(CbFile* file, const SegmentList& segments, const lotus::CallLog& log) {
   segment_ = segments.first();
   if (!segment_) return kStatusInvalidLotusFile;
   segmentRemaining_ = segment_->length;
@@ -29,14 +29,14 @@ int RecordWindow::open(CbFile* file, const SegmentList& segments, const CallLog&
   return kStatusOk;
 }
 
-void RecordWindow::release(const CallLog& log) {
+void RecordWindow::release(const lotus::CallLog& log) {
   if (!buffer_) return;
   MemFree(buffer_);
   buffer_ = nullptr;
   log.released("\nlpComData", kWindowAllocation);
 }
 
-int RecordWindow::fill(CbFile* file, uint16_t& added, const CallLog& log) {
+int RecordWindow::fill(CbFile* file, uint16_t& added, const lotus::CallLog& log) {
   uint16_t leftover = unread();
   if (leftover > 0) std::memmove(buffer_, buffer_ + position_, leftover);
   count_ = leftover;

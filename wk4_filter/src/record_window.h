@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "debug_log.h"
+#include "lotus_common/call_log.h"
 #include "segment_list.h"
 #include "sheetmill/commbase.h"
 
@@ -24,15 +24,15 @@ class RecordWindow {
   RecordWindow() = default;
   RecordWindow(const RecordWindow&) = delete;
   RecordWindow& operator=(const RecordWindow&) = delete;
-  ~RecordWindow() { release(CallLog{}); }
+  ~RecordWindow() { release(lotus::CallLog{}); }
 
   // Takes the buffer and positions the file at the first segment; 12 or 3002 on failure.
-  int open(CbFile* file, const SegmentList& segments, const CallLog& log);
-  void release(const CallLog& log);
+  int open(CbFile* file, const SegmentList& segments, const lotus::CallLog& log);
+  void release(const lotus::CallLog& log);
 
   // Moves the unread bytes to the start and reads what follows them. `added` is the count of
   // new bytes: 0 means the stream is exhausted. 3002 when a segment cannot be reached.
-  int fill(CbFile* file, uint16_t& added, const CallLog& log);
+  int fill(CbFile* file, uint16_t& added, const lotus::CallLog& log);
 
   // The header of the record at the read position, when the window holds all four bytes.
   bool peekHeader(RecordHeader& header) const;

@@ -12,7 +12,7 @@ bool SegmentList::create(const char* typeName) {
   return true;
 }
 
-bool SegmentList::append(uint32_t offset, uint32_t length, const CallLog& log) {
+bool SegmentList::append(uint32_t offset, uint32_t length, const lotus::CallLog& log) {
   auto* segment = static_cast<Segment*>(MemAlloc(sizeof(Segment)));
   if (!segment) return false;
   log.allocated("\nAddObjRange", sizeof(Segment));
@@ -26,7 +26,7 @@ bool SegmentList::append(uint32_t offset, uint32_t length, const CallLog& log) {
   return true;
 }
 
-void SegmentList::clear(const CallLog& log) {
+void SegmentList::clear(const lotus::CallLog& log) {
   for (Segment* segment = head_; segment;) {
     Segment* next = segment->next;
     MemFree(segment);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "debug_log.h"
+#include "lotus_common/call_log.h"
 
 namespace ledgerline {
 
@@ -19,13 +19,13 @@ class SegmentList {
   SegmentList() = default;
   SegmentList(const SegmentList&) = delete;
   SegmentList& operator=(const SegmentList&) = delete;
-  ~SegmentList() { clear(CallLog{}); }
+  ~SegmentList() { clear(lotus::CallLog{}); }
 
   // Creates the stream object with its type name; false when memory ran out.
   bool create(const char* typeName);
   // Appends a segment; false when memory ran out.
-  bool append(uint32_t offset, uint32_t length, const CallLog& log);
-  void clear(const CallLog& log);
+  bool append(uint32_t offset, uint32_t length, const lotus::CallLog& log);
+  void clear(const lotus::CallLog& log);
 
   bool exists() const { return exists_; }
   bool empty() const { return head_ == nullptr; }

@@ -102,70 +102,27 @@ size_t PrepareLotusText(const uint8_t* in, size_t length, uint8_t* out, const Te
   return n;
 }
 
-void SettleSourceCharset(FilterContext& context) {
-  context.sourceMultiByte = false;
-  context.sourceCharset[0] = '\0';
+// The character set of text in the locale: Latin-1, GBK, or the platform's default double-byte
+// set; Traditional Chinese and Korean name none, and the converter is given an empty name.
+int OpenConverter(FilterContext& context) {
+  char source[kCharsetNameSize] = {};
+  bool multiByte = false;
   switch (context.localeCode) {
     case sheetmill::kLocaleWestern:
-      std::strcpy(context.sourceCharset, "ISO-8859-1");
+      std::strcpy(source, lotus::kLatin1Charset);
       break;
     case sheetmill::kLocaleSimplifiedChinese:
-      std::strcpy(context.sourceCharset, "ChineseGBK");
-      context.sourceMultiByte = true;
+      std::strcpy(source, "ChineseGBK");
+      multiByte = true;
       break;
     case sheetmill::kLocaleTraditionalChinese:
     case sheetmill::kLocaleKorean:
       break;
     default:
-      if (DefaultCharsetName(3, context.sourceCharset, kCharsetNameSize) != 0) {
-        context.sourceCharset[0] = '\0';
-      }
-      context.sourceMultiByte = true;
+      if (DefaultCharsetName(3, source, kCharsetNameSize) != 0) source[0] = '\0';
+      multiByte = true;
   }
-  context.sourceCharsetId = CharsetId(context.sourceCharset);
-}
-
-int Convert(FilterContext& context, bool firstChunk) {
-  ConverterSettings settings{};
-  settings.byteOrder = context.options->byteOrder;
-  settings.firstChunk = firstChunk ? 1 : 0;
-  settings.enabled = 1;
-  if (std::strcmp(context.targetEncoding, "ISO-8859-1") == 0) settings.replacement = '?';
-  settings.enabledToo = 1;
-  settings.outputForm = sheetmill::OutputFormSelector(context.flags);
-  ConverterJob job{};
-  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0) return kStatusOtherError;
-  SourceCharset source{};
-  source.multiByte = context.sourceMultiByte ? 1 : 0;
-  source.one = 1;
-  std::memcpy(source.name, context.sourceCharset, kCharsetNameSize);
-  if (ConverterSetSource(&job, &source, context.sourceCharset) != 0) {
-    ConverterClose(&job);
-    return kStatusOtherError;
-  }
-  size_t placed = CharsetCopy(context.conversionInput, context.text, context.textLength,
-                              context.sourceCharsetId, source.multiByte);
-  job.input = context.conversionInput;
-  job.inputLength = uint32_t(std::min(placed, kScratchSize));
-  job.output = context.converted;
-  job.outputLength = 0;
-  job.capacity = uint32_t(kConvertedBufferSize);
-  ConverterRun(&job);  // a chunk that did not fit whole keeps the characters that did
-  context.convertedLength = std::min<size_t>(job.outputLength, kConvertedBufferSize);
-  return kStatusOk;
-}
-
-
-// Most chunks (separators, line breaks, numbers, plain labels) are ASCII. When the target spells
-// ASCII as ASCII, such a chunk converts to itself, and the converter can be skipped for it. One
-// conversion of every such character settles this per call.
-bool TargetKeepsAscii(FilterContext& context) {
-  lotus::FillAsciiProbe(context.text);
-  size_t length = lotus::kAsciiProbeSize;
-  context.textLength = length;
-  if (Convert(context, false) != kStatusOk) return false;
-  return context.convertedLength == length &&
-         std::memcmp(context.converted, context.text, length) == 0;
+  return context.converter.open(*context.options, source, multiByte);
 }
 
 }  // namespace
@@ -180,17 +137,16 @@ int OpenWriter(FilterContext& context) {
   }
   if (context.streaming) context.sink.toStream(context.stream);
   context.sink.limitTo(context.options);
-  context.log.allocated("\nlpTextBuf", kScratchSize);
-  context.log.allocated("\nlpConvBuf", kConvertedBufferSize);
-  SettleSourceCharset(context);
-  context.asciiPassesThrough = TargetKeepsAscii(context);
+  context.call.log().allocated("\nlpTextBuf", kScratchSize);
+  context.call.log().allocated("\nlpConvBuf", kConvertedBufferSize);
+  int status = OpenConverter(context);
   context.textLength = context.convertedLength = 0;
-  return kStatusOk;
+  return status;
 }
 
 void CloseWriter(FilterContext& context) {
-  if (context.text) context.log.released("\nlpTextBuf", kScratchSize);
-  if (context.converted) context.log.released("\nlpConvBuf", kConvertedBufferSize);
+  if (context.text) context.call.log().released("\nlpTextBuf", kScratchSize);
+  if (context.converted) context.call.log().released("\nlpConvBuf", kConvertedBufferSize);
   MemFree(context.text);
   MemFree(context.converted);
   MemFree(context.conversionInput);
@@ -204,15 +160,8 @@ int ConvertChunk(FilterContext& context, bool quoteOff) {
                                           RulesOf(context, quoteOff));
     std::swap(context.text, context.conversionInput);
   }
-  bool first = !context.firstChunkConverted;
-  context.firstChunkConverted = true;
-  if (!first && context.asciiPassesThrough &&
-      lotus::IsPlainAscii(context.text, context.textLength)) {
-    std::memcpy(context.converted, context.text, context.textLength);
-    context.convertedLength = context.textLength;
-    return kStatusOk;
-  }
-  return Convert(context, first);
+  return context.converter.convert(context.text, context.textLength, context.converted,
+                                   kConvertedBufferSize, context.convertedLength);
 }
 
 int WriteChunk(FilterContext& context) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lotus_common/call_log.h"
 #include "lotus_common/output_sink.h"
 #include "sheetmill/commbase.h"
 
@@ -15,20 +16,6 @@ namespace lotus {
 struct CallLines {
   const char* start;
   const char* success;
-};
-
-// Lines of the call's debug log. Commbase decides whether a log is written at all (the debug
-// flag of the options); without one every call here costs a null check.
-struct CallLog {
-  CbLog* log = nullptr;
-  uint32_t flags = 0;
-
-  void line(const char* text) const {
-    if (log) LogWrite(flags, log, text, 0);
-  }
-  void value(const char* format, int value) const {
-    if (log) LogWrite(flags, log, format, value);
-  }
 };
 
 class FilterCall {

@@ -1,12 +1,13 @@
-// Lines of the call's debug log. Commbase decides whether a log is written at all (the debug
-// flag of the options); without one every call here costs a null check.
+// Lines of a filter call's debug log. Commbase decides whether a log is written at all (the
+// debug flag of the options); without one every call here costs a null check.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "sheetmill/commbase.h"
 
-namespace ledgerline {
+namespace lotus {
 
 struct CallLog {
   CbLog* log = nullptr;
@@ -18,7 +19,7 @@ struct CallLog {
   void value(const char* format, int value) const {
     if (log) LogWrite(flags, log, format, value);
   }
-  // Every block the filter takes or gives back is logged under its label.
+  // A block the filter takes or gives back is logged under its label.
   void allocated(const char* label, size_t bytes) const {
     if (!log) return;
     line(label);
@@ -33,4 +34,4 @@ struct CallLog {
   }
 };
 
-}  // namespace ledgerline
+}  // namespace lotus
