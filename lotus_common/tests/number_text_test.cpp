@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 
 #include "lotus_common/number_text.h"
@@ -65,6 +66,15 @@ TEST(NumberText, StyleChoosesSymbolSignAndExponent) {
   EXPECT_EQ(Render(-1234.5, NumberKind::kCurrency, 1, style), "-1,234.5 DM");
   EXPECT_EQ(Render(-1234.5, NumberKind::kComma, 0, style), "-1,235");
   EXPECT_EQ(Render(125, NumberKind::kScientific, 1, style), "1.3E+002");
+}
+
+// A double's every whole digit, grouped, with the most decimals and the widest sign: what the
+// text's room is made for.
+TEST(NumberText, TheWidestValuesAreWrittenWhole) {
+  std::string shown = Render(-DBL_MAX, NumberKind::kCurrency, 15);
+  EXPECT_EQ(shown.size(), 2 + 309 + 102 + 16 + 1u);
+  EXPECT_EQ(shown.substr(0, 18), "($179,769,313,486,");
+  EXPECT_EQ(shown.substr(shown.size() - 24), "858,368.000000000000000)");
 }
 
 TEST(NumberText, ValuesThatCannotBeWrittenLeaveNothing) {
