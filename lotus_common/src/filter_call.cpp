@@ -8,6 +8,25 @@ using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 using sheetmill::kStatusOutputBudgetReached;
 
+int TextRequest::checkPage() const {
+  return page && (*page < 0 || *page > kMostPages) ? kStatusOtherError : kStatusOk;
+}
+
+void CallSettings::remember(const ExtractOptions* callOptions, const LocaleInfo* locale,
+                            ErrorCallback callCallback) {
+  options = callOptions;
+  flags = callOptions->flags;
+  localeCode = locale->localeCode;
+  callback = callCallback;
+}
+
+void CallSettings::rememberText(const TextRequest& request, const ExtractOptions* callOptions,
+                                const LocaleInfo* locale, ErrorCallback callCallback) {
+  remember(callOptions, locale, callCallback);
+  stream = request.stream;
+  streaming = request.targetPath == nullptr;
+}
+
 void FilterCall::openLog(uint32_t flags, const char* documentPath, const char* tag,
                          const CallLines& lines) {
   char logPath[kLogPathSize] = {};

@@ -58,3 +58,49 @@ TEST(FilterCall, FilesThatCannotBeOpenedAreNamedByTheirStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CallSettings, ATextCallRemembersTheCallerAndWhereTheTextGoes) {
+  ExtractOptions options{};
+  options.flags = 0x12;
+  LocaleInfo locale{};
+  locale.localeCode = 0x411;
+  const lotus::TextRequest toStream{"in.wk1", nullptr, 7, nullptr};
+  lotus::CallSettings settings;
+  settings.rememberText(toStream, &options, &locale, nullptr);
+  EXPECT_EQ(settings.options, &options);
+  EXPECT_EQ(settings.flags, 0x12u);
+  EXPECT_EQ(settings.localeCode, 0x411);
+  EXPECT_EQ(settings.stream, 7);
+  EXPECT_TRUE(settings.streaming);
+  EXPECT_TRUE(settings.hasFlag(0x10));
+  EXPECT_FALSE(settings.hasFlag(0x01));
+  EXPECT_STREQ(toStream.logDocument(), "in.wk1");
+  EXPECT_EQ(&toStream.lines(), &lotus::kTextCallLines);
+
+  const lotus::TextRequest toFile{"in.wk1", "out.txt", 0, nullptr};
+  settings.rememberText(toFile, &options, &locale, nullptr);
+  EXPECT_FALSE(settings.streaming);
+  EXPECT_STREQ(toFile.logDocument(), "out.txt");
+}
+
+TEST(TextRequest, APageBeyondAnyDocumentIsRefusedBeforeReading) {
+  struct Case {
+    int page;
+    int status;
+  };
+  const Case cases[] = {{-1, sheetmill::kStatusOtherError},
+                        {0, 0},
+                        {lotus::kMostPages, 0},
+                        {lotus::kMostPages + 1, sheetmill::kStatusOtherError}};
+  for (const Case& c : cases) {
+    int page = c.page;
+    const lotus::TextRequest request{"in.wk1", nullptr, 0, &page};
+    EXPECT_EQ(request.checkPage(), c.status) << c.page;
+    EXPECT_EQ(&request.lines(), &lotus::kPageCallLines);
+  }
+  EXPECT_EQ(lotus::TextRequest({"in.wk1", nullptr, 0, nullptr}).checkPage(), 0);
+}
+
+}  // namespace

@@ -47,6 +47,20 @@ void NoteWindow(Survey& survey, const Record& record) {
   survey.windowSeen = true;
 }
 
+void NoteRecordType(Survey& survey, uint16_t type) {
+  if (IsWorksheetRecord(type)) {
+    survey.worksheetRecordSeen = true;
+  } else {
+    survey.foreignRecordSeen = true;
+  }
+}
+
+// A later release's stream under a damaged version word shows only records these formats do
+// not hold; reading on would report an empty sheet. A stream of BOF and EOF alone is empty.
+bool HoldsWorksheetRecords(const Survey& survey) {
+  return survey.worksheetRecordSeen || !survey.foreignRecordSeen;
+}
+
 // A cell that sorts before the one before it opens a run.
 void NoteCell(Survey& survey, const Record& record, CellKey& last) {
   CellKey key = KeyOf(record);
@@ -207,9 +221,10 @@ int SurveyRecords(FilterContext& context) {
     if (status != kStatusOk) break;
     if (record.type == kEof) {
       survey.streamEnd = record.offset;
-      return kStatusOk;
+      return HoldsWorksheetRecords(survey) ? kStatusOk : kStatusInvalidLotusFile;
     }
     if (record.type == kPassword) return kStatusEncrypted;
+    NoteRecordType(survey, record.type);
     NoteWindow(survey, record);
     if (IsCellRecord(record.type)) NoteCell(survey, record, last);
   }

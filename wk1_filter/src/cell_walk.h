@@ -26,11 +26,14 @@ struct Survey {
   int64_t runStart[kMostRuns] = {};  // the offset of each run's first record
   int64_t streamEnd = 0;             // the offset of the EOF record
   bool inStreamOrder = false;        // too many runs
+  bool worksheetRecordSeen = false;  // beside BOF and EOF
+  bool foreignRecordSeen = false;    // a type no worksheet of these formats holds
 };
 
 // Reads every record once: the stream must open with a BOF record of a version this filter
-// reads, hold no password and end with an EOF record. 0; 3002 for a stream that is not one or
-// runs past the end of the file; 3001 for a password-protected file; 12 when memory runs out.
+// reads, hold no password and end with an EOF record. 0; 3002 for a stream that is not one,
+// runs past the end of the file or holds records of which not one is a worksheet record; 3001 for a
+// password-protected file; 12 when memory runs out.
 int SurveyRecords(FilterContext& context);
 
 class CellVisitor {

@@ -19,14 +19,9 @@ namespace tallyleaf {
 // record kept, quoted, with its line breaks doubled.
 inline constexpr size_t kPieceSize = 2 * kMaxRecordData + 16;
 
-struct FilterContext {
+// The call's settings (options, flags, locale, where the text goes) come from CallSettings.
+struct FilterContext : lotus::CallSettings {
   // --- The call ---------------------------------------------------------------------------
-  const ExtractOptions* options = nullptr;
-  uint32_t flags = 0;
-  uint16_t localeCode = 0;
-  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
-  int stream = 0;
-  bool streaming = false;
   lotus::FilterCall call;  // the source, the target and the debug log
 
   // --- The writer -------------------------------------------------------------------------
@@ -46,8 +41,6 @@ struct FilterContext {
   RecordReader reader;
   Survey survey;  // what the first pass over the records found
   Record record;  // the record in hand
-
-  bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 };
 
 }  // namespace tallyleaf

@@ -23,36 +23,12 @@ namespace {
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 
-constexpr int kMostPages = 256;
 constexpr int kPageCount = 1;  // these files hold one sheet
 
-// What distinguishes the four text exports.
-struct TextCall {
-  const char* sourcePath;
-  const char* targetPath;  // null for the stream variants
-  int stream;
-  int* page;  // null for the whole-document variants
-};
-
 using lotus::CallLines;
+using lotus::TextRequest;
+
 constexpr const char* kLogTag = "wk1";
-
-constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
-                               "\nGETTEXT() operate successful!"};
-constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
-                               "\nGETPAGETEXT() operate successful!"};
-constexpr CallLines kCellLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
-                               "\nGETCELLS() operate successful!"};
-constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
-                                   "\nGETPROPERTY() operate successful!"};
-
-void Remember(FilterContext& context, const ExtractOptions* options, const LocaleInfo* locale,
-              ErrorCallback callback) {
-  context.options = options;
-  context.flags = options->flags;
-  context.localeCode = locale->localeCode;
-  context.callback = callback;
-}
 
 // The end of every call: the shared ending, then the reading and writing buffers.
 int FinishCall(FilterContext& context, int status, const CallLines& lines) {
@@ -71,7 +47,7 @@ int WriteDocument(FilterContext& context, const char* targetPath) {
 }
 
 // Counts the pages, or writes the wanted one; the target is created only for a page that exists.
-int ExtractPage(FilterContext& context, const TextCall& call) {
+int ExtractPage(FilterContext& context, const TextRequest& call) {
   int status = CheckBof(context);
   if (status != kStatusOk) return status;
   if (*call.page == 0) {
@@ -82,26 +58,21 @@ int ExtractPage(FilterContext& context, const TextCall& call) {
   return WriteDocument(context, call.targetPath);
 }
 
-int ExtractText(FilterContext& context, const TextCall& call) {
+int ExtractText(FilterContext& context, const TextRequest& call) {
   int status = context.call.openSource(call.sourcePath);
   if (status != kStatusOk) return status;
   return call.page ? ExtractPage(context, call) : WriteDocument(context, call.targetPath);
 }
 
-int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
+int RunTextCall(const TextRequest& call, const ExtractOptions* options, const LocaleInfo* locale,
                 ErrorCallback callback) {
   if (!call.sourcePath || !options || !locale) return kStatusOtherError;
   FilterContext context;
-  Remember(context, options, locale, callback);
-  context.stream = call.stream;
-  context.streaming = call.targetPath == nullptr;
-  const CallLines& lines = call.page ? kPageLines : kTextLines;
+  context.rememberText(call, options, locale, callback);
+  const CallLines& lines = call.lines();
   int status = OpenWriter(context);
-  if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
-    status = kStatusOtherError;
-  }
-  context.call.openLog(context.flags, call.targetPath ? call.targetPath : call.sourcePath, kLogTag,
-                       lines);
+  if (status == kStatusOk) status = call.checkPage();
+  context.call.openLog(context.flags, call.logDocument(), kLogTag, lines);
   if (status == kStatusOk) status = ExtractText(context, call);
   return FinishCall(context, status, lines);
 }
@@ -110,14 +81,14 @@ int RunPropertyCall(const char* sourcePath, const ExtractOptions* options,
                     DocProperties* properties, const LocaleInfo* locale) {
   if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
   FilterContext context;
-  Remember(context, options, locale, nullptr);
+  context.remember(options, locale, nullptr);
   std::memset(properties, 0, sizeof *properties);
   int status = OpenWriter(context);
   context.converter.skipByteOrderMark();
-  context.call.openLog(context.flags, sourcePath, kLogTag, kPropertyLines);
+  context.call.openLog(context.flags, sourcePath, kLogTag, lotus::kPropertyCallLines);
   if (status == kStatusOk) status = context.call.openSource(sourcePath);
   if (status == kStatusOk) status = ReadProperties(context, *properties);
-  return FinishCall(context, status, kPropertyLines);
+  return FinishCall(context, status, lotus::kPropertyCallLines);
 }
 
 // Page 0 is the whole document, page 1 its one sheet; beyond it, as for the page text.
@@ -125,17 +96,17 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
                 const LocaleInfo* locale, CellCallback callback, void* callbackContext) {
   if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
   FilterContext context;
-  Remember(context, options, locale, nullptr);
-  context.call.openLog(context.flags, sourcePath, kLogTag, kCellLines);
+  context.remember(options, locale, nullptr);
+  context.call.openLog(context.flags, sourcePath, kLogTag, lotus::kCellCallLines);
   int status = page < 0 || page > kPageCount ? kStatusOtherError : kStatusOk;
   if (status == kStatusOk) status = context.call.openSource(sourcePath);
   if (status == kStatusOk) status = SurveyRecords(context);
   if (status == kStatusOk) status = DeliverCells(context, callback, callbackContext);
-  return FinishCall(context, status, kCellLines);
+  return FinishCall(context, status, lotus::kCellCallLines);
 }
 
 }  // namespace
 }  // namespace tallyleaf
 
-LOTUS_DEFINE_FILTER_EXPORTS((lotus::TextJobFor<tallyleaf::TextCall, tallyleaf::RunTextCall>),
-                            tallyleaf::RunPropertyCall, tallyleaf::RunCellCall)
+LOTUS_DEFINE_FILTER_EXPORTS(tallyleaf::RunTextCall, tallyleaf::RunPropertyCall,
+                            tallyleaf::RunCellCall)

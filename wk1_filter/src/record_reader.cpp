@@ -107,6 +107,22 @@ bool IsCellRecord(uint16_t type) {
   }
 }
 
+bool IsWorksheetRecord(uint16_t type) {
+  struct TypeRange {
+    uint16_t first;
+    uint16_t last;
+  };
+  // Settings, ranges, windows, names and cells; print, graph and range settings; passwords,
+  // queries, Symphony's rulers and macros; hidden vectors and parse ranges; code-page records.
+  // 0x11 to 0x17 hold no record of these formats, but the cells of later releases.
+  static constexpr TypeRange kRanges[] = {
+      {0x02, 0x10}, {0x18, 0x33}, {0x37, 0x4A}, {0x64, 0x69}, {0x96, 0x9B}};
+  for (const TypeRange& range : kRanges) {
+    if (type >= range.first && type <= range.last) return true;
+  }
+  return false;
+}
+
 CellKey KeyOf(const Record& record) {
   return CellKey{lotus::U16At(record.data + 3), lotus::U16At(record.data + 1)};
 }

@@ -70,6 +70,8 @@ struct CellKey {
 };
 
 bool IsCellRecord(uint16_t type);
+// A record type that WKS, WK1 and Symphony worksheets hold, BOF and EOF aside.
+bool IsWorksheetRecord(uint16_t type);
 CellKey KeyOf(const Record& record);
 
 }  // namespace tallyleaf

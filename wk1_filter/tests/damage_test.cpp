@@ -15,6 +15,7 @@ namespace {
 
 using fixtures::Cell;
 using fixtures::Wk1Stream;
+using fixtures::Wk4Stream;
 using sheetmill::kStatusEncrypted;
 using sheetmill::kStatusInvalidLotusFile;
 
@@ -26,6 +27,17 @@ Bytes Around(Add add, bool cells = true) {
   add(stream);
   if (cells) stream.label(Cell("A1"), "after");
   return stream.eof().bytes();
+}
+
+// A later release's stream whose BOF version word was damaged into one of these formats'.
+Bytes LaterReleaseUnder(uint16_t version) {
+  return Wk4Stream()
+      .bof(0, version)
+      .label(Cell("A1"), "lost")
+      .number(Cell("A2"), 2)
+      .error(Cell("A3"))
+      .eof()
+      .bytes();
 }
 
 Bytes Sheet() {
@@ -52,6 +64,8 @@ TEST(Damage, EveryExportReportsIt) {
       {"no BOF first", Wk1Stream().eof().bof().eof().bytes(), kStatusInvalidLotusFile},
       {"a short BOF", Wk1Stream().record(0, {0x06}).bytes(), kStatusInvalidLotusFile},
       {"an empty file", {}, kStatusInvalidLotusFile},
+      {"a later release under the WKS version", LaterReleaseUnder(0x0404), kStatusInvalidLotusFile},
+      {"a later release under the WK1 version", LaterReleaseUnder(0x0406), kStatusInvalidLotusFile},
       {"a password", Wk1Stream().bof().label(Cell("A1"), "secret").password().eof().bytes(),
        kStatusEncrypted},
   };
@@ -65,6 +79,29 @@ TEST(Damage, EveryExportReportsIt) {
     EXPECT_EQ(stream.text, "") << c.what;
     int page = 1;
     EXPECT_EQ(runner.page(c.document, page).status, c.status) << c.what;
+  }
+}
+
+// Only a stream that has records, and not one of them a worksheet record, is not a worksheet.
+TEST(Damage, AnEmptySheetIsNoDamage) {
+  struct Case {
+    const char* what;
+    Bytes document;
+  } cases[] = {
+      {"BOF and EOF alone", Wk1Stream().bof().eof().bytes()},
+      {"settings and no cell", Wk1Stream().bof().window(0x71).eof().bytes()},
+      {"a foreign record beside a worksheet record", Around(
+                                                         [](Wk1Stream& s) {
+                                                           s.window(0x71);
+                                                           s.record(0x16, {});
+                                                         },
+                                                         false)},
+  };
+  FilterRunner runner;
+  for (const Case& c : cases) {
+    TextResult stream = runner.textStream(c.document);
+    EXPECT_EQ(stream.status, 0) << c.what;
+    EXPECT_EQ(stream.text, "") << c.what;
   }
 }
 

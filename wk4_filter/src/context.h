@@ -32,14 +32,9 @@ struct CellAddress {
   int column = 0;
 };
 
-struct FilterContext {
+// The call's settings (options, flags, locale, where the text goes) come from CallSettings.
+struct FilterContext : lotus::CallSettings {
   // --- The call ---------------------------------------------------------------------------
-  const ExtractOptions* options = nullptr;
-  uint32_t flags = 0;
-  uint16_t localeCode = 0;
-  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
-  int stream = 0;
-  bool streaming = false;
   lotus::FilterCall call;  // the source, the target and the debug log, and the call's end
   lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
 
@@ -92,7 +87,6 @@ struct FilterContext {
   int formatStatus = 0;
 
   bool loopGuard() const { return (flags & sheetmill::kFlagLoopGuard) != 0; }
-  bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 };
 
 // Counts one turn of a guarded loop; true when the guard fires.

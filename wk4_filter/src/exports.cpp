@@ -24,36 +24,12 @@ using sheetmill::kStatusNoMemory;
 using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 
-constexpr int kMostPages = 256;
 constexpr int64_t kLastSheetOffsetInStream = 14;  // data byte 10 of the opening BOF record
 
-// What distinguishes the four text exports.
-struct TextCall {
-  const char* sourcePath;
-  const char* targetPath;  // null for the stream variants
-  int stream;
-  int* page;  // null for the whole-document variants
-};
-
 using lotus::CallLines;
+using lotus::TextRequest;
 
 constexpr const char* kLogTag = "wk4";
-constexpr CallLines kTextLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
-                               "\nGETTEXT() operate successful!"};
-constexpr CallLines kPageLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
-                               "\nGETPAGETEXT() operate successful!"};
-constexpr CallLines kCellLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
-                               "\nGETCELLS() operate successful!"};
-constexpr CallLines kPropertyLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
-                                   "\nGETPROPERTY() operate successful!"};
-
-void Remember(FilterContext& context, const ExtractOptions* options, const LocaleInfo* locale,
-              ErrorCallback callback) {
-  context.options = options;
-  context.flags = options->flags;
-  context.localeCode = locale->localeCode;
-  context.callback = callback;
-}
 
 void OpenLog(FilterContext& context, const char* documentPath, const CallLines& lines) {
   context.call.openLog(context.flags, documentPath, kLogTag, lines);
@@ -92,7 +68,7 @@ int CountPages(FilterContext& context, int& pages) {
 }
 
 // Opens the source (and, for the whole document, the target) and finds the worksheet stream.
-int OpenDocument(FilterContext& context, const TextCall& call) {
+int OpenDocument(FilterContext& context, const TextRequest& call) {
   int status = context.call.openSource(call.sourcePath);
   if (status == kStatusOk && call.targetPath && !call.page) {
     status = context.call.openTarget(call.targetPath, context.sink);
@@ -102,7 +78,7 @@ int OpenDocument(FilterContext& context, const TextCall& call) {
 }
 
 // Counts the pages, or writes the wanted one; the target is created only for a page that exists.
-int ExtractPage(FilterContext& context, const TextCall& call) {
+int ExtractPage(FilterContext& context, const TextRequest& call) {
   int pages = 0;
   int status = CountPages(context, pages);
   if (status != kStatusOk) return status;
@@ -116,25 +92,21 @@ int ExtractPage(FilterContext& context, const TextCall& call) {
   return status == kStatusOk ? RunRecordLoop(context) : status;
 }
 
-int ExtractText(FilterContext& context, const TextCall& call) {
+int ExtractText(FilterContext& context, const TextRequest& call) {
   int status = OpenDocument(context, call);
   if (status != kStatusOk) return status;
   return call.page ? ExtractPage(context, call) : RunRecordLoop(context);
 }
 
-int RunTextCall(const TextCall& call, const ExtractOptions* options, const LocaleInfo* locale,
+int RunTextCall(const TextRequest& call, const ExtractOptions* options, const LocaleInfo* locale,
                 ErrorCallback callback) {
   if (!call.sourcePath || !options || !locale) return kStatusOtherError;
   FilterContext context;
-  Remember(context, options, locale, callback);
-  context.stream = call.stream;
-  context.streaming = call.targetPath == nullptr;
-  const CallLines& lines = call.page ? kPageLines : kTextLines;
+  context.rememberText(call, options, locale, callback);
+  const CallLines& lines = call.lines();
   int status = OpenWriter(context);
-  if (status == kStatusOk && call.page && (*call.page < 0 || *call.page > kMostPages)) {
-    status = kStatusOtherError;
-  }
-  OpenLog(context, call.targetPath ? call.targetPath : call.sourcePath, lines);
+  if (status == kStatusOk) status = call.checkPage();
+  OpenLog(context, call.logDocument(), lines);
   if (status == kStatusOk) status = ExtractText(context, call);
   return FinishCall(context, status, lines);
 }
@@ -143,16 +115,16 @@ int ReadProperties(const char* sourcePath, const ExtractOptions* options, DocPro
                    const LocaleInfo* locale) {
   if (!sourcePath || !options || !properties || !locale) return kStatusOtherError;
   FilterContext context;
-  Remember(context, options, locale, nullptr);
+  context.remember(options, locale, nullptr);
   context.converter.skipByteOrderMark();  // property texts never open with one
   std::memset(properties, 0, sizeof *properties);
   int status = OpenWriter(context);
-  OpenLog(context, sourcePath, kPropertyLines);
+  OpenLog(context, sourcePath, lotus::kPropertyCallLines);
   if (status == kStatusOk) status = context.call.openSource(sourcePath);
   DocPropertiesReader reader(context, *properties);
   if (status == kStatusOk) status = ReadContainer(context, &reader);
   if (status == kStatusOk) status = reader.fillFromHeader();
-  return FinishCall(context, status, kPropertyLines);
+  return FinishCall(context, status, lotus::kPropertyCallLines);
 }
 
 // Finds the sheet of a page call; a page beyond the last fails as it does for the page text.
@@ -180,19 +152,19 @@ int RunCellCall(const char* sourcePath, const ExtractOptions* options, int page,
   if (!sourcePath || !options || !locale || !callback) return kStatusOtherError;
   ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   FilterContext context;
-  Remember(context, &cellOptions, locale, nullptr);
+  context.remember(&cellOptions, locale, nullptr);
   context.converter.skipByteOrderMark();  // texts handed over never open with one
   lotus::CellDelivery delivery(callback, callbackContext);
   context.cells = &delivery;
-  int status = page < 0 || page > kMostPages ? kStatusOtherError : OpenWriter(context);
+  int status = page < 0 || page > lotus::kMostPages ? kStatusOtherError : OpenWriter(context);
   if (status == kStatusOk && !delivery.allocate(kCollectedTextSize)) status = kStatusNoMemory;
-  OpenLog(context, sourcePath, kCellLines);
+  OpenLog(context, sourcePath, lotus::kCellCallLines);
   if (status == kStatusOk) status = WalkCells(context, sourcePath, page);
-  return FinishCall(context, status, kCellLines);
+  return FinishCall(context, status, lotus::kCellCallLines);
 }
 
 }  // namespace
 }  // namespace ledgerline
 
-LOTUS_DEFINE_FILTER_EXPORTS((lotus::TextJobFor<ledgerline::TextCall, ledgerline::RunTextCall>),
-                            ledgerline::ReadProperties, ledgerline::RunCellCall)
+LOTUS_DEFINE_FILTER_EXPORTS(ledgerline::RunTextCall, ledgerline::ReadProperties,
+                            ledgerline::RunCellCall)

@@ -18,6 +18,50 @@ struct CallLines {
   const char* success;
 };
 
+// The log lines of the four kinds of call, alike for every format.
+inline constexpr CallLines kTextCallLines{"\nLib QLX_VARNO export function:GETTEXT() start!",
+                                          "\nGETTEXT() operate successful!"};
+inline constexpr CallLines kPageCallLines{"\nLib QLX_VARNO export function:GETPAGETEXT() start!",
+                                          "\nGETPAGETEXT() operate successful!"};
+inline constexpr CallLines kCellCallLines{"\nLib QLX_VARNO export function:GETCELLS() start!",
+                                          "\nGETCELLS() operate successful!"};
+inline constexpr CallLines kPropertyCallLines{"Lib QLX_VARNO export function:GETPROPERTY() start!",
+                                              "\nGETPROPERTY() operate successful!"};
+
+// The most pages a page call may ask for, whatever the document holds.
+inline constexpr int kMostPages = 256;
+
+// What distinguishes the four text exports.
+struct TextRequest {
+  const char* sourcePath;
+  const char* targetPath;  // null for the stream exports
+  int stream;
+  int* page;  // null for the whole-document exports
+
+  // The debug log is named after the target, or the source when writing to a stream.
+  const char* logDocument() const { return targetPath ? targetPath : sourcePath; }
+  const CallLines& lines() const { return page ? kPageCallLines : kTextCallLines; }
+  // 0, or 1 when the page asked for lies beyond any document.
+  int checkPage() const;
+};
+
+// What the caller asked of one call: a filter's context holds it for the whole call.
+struct CallSettings {
+  const ExtractOptions* options = nullptr;
+  uint32_t flags = 0;
+  uint16_t localeCode = 0;
+  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
+  int stream = 0;
+  bool streaming = false;
+
+  void remember(const ExtractOptions* callOptions, const LocaleInfo* locale,
+                ErrorCallback callCallback);
+  // As remember, and where the text goes: the target file, or the stream when there is none.
+  void rememberText(const TextRequest& request, const ExtractOptions* callOptions,
+                    const LocaleInfo* locale, ErrorCallback callCallback);
+  bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
+};
+
 class FilterCall {
  public:
   FilterCall() = default;

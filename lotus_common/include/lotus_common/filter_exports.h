@@ -4,31 +4,15 @@
 // are made here, so that every filter answers a malformed call alike.
 #pragma once
 
+#include "lotus_common/filter_call.h"
 #include "sheetmill/filter_exports.h"
 #include "sheetmill/status.h"
 
 namespace lotus {
 
-// What distinguishes the four text exports.
-struct TextRequest {
-  const char* sourcePath;
-  const char* targetPath;  // null for the stream exports
-  int stream;
-  int* page;  // null for the whole-document exports
-};
-
 // A filter's text job: the whole document or one page, to a file or a stream.
 using TextJob = int (*)(const TextRequest& request, const ExtractOptions* options,
                         const LocaleInfo* locale, ErrorCallback callback);
-
-// The text job of a filter whose own request type takes the same four fields in the same
-// order: TextJobFor<TextCall, RunTextCall>.
-template <typename Request, auto run>
-int TextJobFor(const TextRequest& request, const ExtractOptions* options,
-               const LocaleInfo* locale, ErrorCallback callback) {
-  return run(Request{request.sourcePath, request.targetPath, request.stream, request.page},
-             options, locale, callback);
-}
 
 enum class TextExport { kFile, kPageFile, kStream, kPageStream };
 
