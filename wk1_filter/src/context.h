@@ -7,7 +7,7 @@
 
 #include "cell_walk.h"
 #include "lotus_common/filter_call.h"
-#include "lotus_common/latin_converter.h"
+#include "lotus_common/text_converter.h"
 #include "lotus_common/output_sink.h"
 #include "record_reader.h"
 #include "sheetmill/commbase.h"
@@ -25,10 +25,10 @@ struct FilterContext : lotus::CallSettings {
   lotus::FilterCall call;  // the source, the target and the debug log
 
   // --- The writer -------------------------------------------------------------------------
-  lotus::LatinConverter converter;
+  lotus::TextConverter converter;  // from ISO-8859-1, the form the pieces are decoded to
   lotus::OutputSink sink;        // the target file or stream, behind a gather buffer
   uint8_t* piece = nullptr;      // kPieceSize bytes: the text in hand, decoded to ISO-8859-1
-  uint8_t* converted = nullptr;  // LatinConverter::RoomFor(kPieceSize) bytes
+  uint8_t* converted = nullptr;  // TextConverter::RoomFor(kPieceSize) bytes
   bool written = false;          // something was written in this call
 
   // --- Layout -----------------------------------------------------------------------------

@@ -15,7 +15,7 @@ using sheetmill::kStatusOtherError;
 
 namespace {
 
-constexpr size_t kConvertedSize = lotus::LatinConverter::RoomFor(kPieceSize);
+constexpr size_t kConvertedSize = lotus::TextConverter::RoomFor(kPieceSize);
 constexpr int kLineBreaksPerPiece = int(kPieceSize / 2);
 // What the LICS table gives for a character ISO-8859-1 lacks; written as '?', as the converter
 // writes any character its target lacks.

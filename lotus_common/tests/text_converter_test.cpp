@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "lotus_common/latin_converter.h"
+#include "lotus_common/text_converter.h"
 #include "sheetmill/status.h"
 
 namespace {
@@ -15,8 +15,8 @@ ExtractOptions OptionsFor(const char* encoding) {
   return options;
 }
 
-std::string Convert(lotus::LatinConverter& converter, const std::string& latin) {
-  uint8_t out[lotus::LatinConverter::RoomFor(64)];
+std::string Convert(lotus::TextConverter& converter, const std::string& latin) {
+  uint8_t out[lotus::TextConverter::RoomFor(64)];
   size_t written = 0;
   int status =
       converter.convert(reinterpret_cast<const uint8_t*>(latin.data()), latin.size(), out, written);
@@ -24,8 +24,8 @@ std::string Convert(lotus::LatinConverter& converter, const std::string& latin) 
   return std::string(reinterpret_cast<char*>(out), written);
 }
 
-TEST(LatinConverter, ConvertsLatinTextToTheTarget) {
-  lotus::LatinConverter converter;
+TEST(TextConverter, ConvertsLatinTextToTheTarget) {
+  lotus::TextConverter converter;
   ExtractOptions options = OptionsFor("UTF-8");
   ASSERT_EQ(converter.open(options), 0);
   converter.skipByteOrderMark();
@@ -33,8 +33,8 @@ TEST(LatinConverter, ConvertsLatinTextToTheTarget) {
   EXPECT_EQ(Convert(converter, "plain"), "plain");
 }
 
-TEST(LatinConverter, OnlyTheFirstPieceMayOpenWithAMark) {
-  lotus::LatinConverter converter;
+TEST(TextConverter, OnlyTheFirstPieceMayOpenWithAMark) {
+  lotus::TextConverter converter;
   ExtractOptions options = OptionsFor("UTF-16");
   ASSERT_EQ(converter.open(options), 0);
   std::string first = Convert(converter, "A");
@@ -42,11 +42,11 @@ TEST(LatinConverter, OnlyTheFirstPieceMayOpenWithAMark) {
   EXPECT_EQ(first.size(), second.size() + 2);
 }
 
-TEST(LatinConverter, AnUnknownTargetIsRefused) {
-  lotus::LatinConverter converter;
+TEST(TextConverter, AnUnknownTargetIsRefused) {
+  lotus::TextConverter converter;
   ExtractOptions options = OptionsFor("NO-SUCH-ENCODING");
   ASSERT_EQ(converter.open(options), 0);
-  uint8_t out[lotus::LatinConverter::RoomFor(1)];
+  uint8_t out[lotus::TextConverter::RoomFor(1)];
   size_t written = 0;
   EXPECT_EQ(converter.convert(reinterpret_cast<const uint8_t*>("A"), 1, out, written),
             sheetmill::kStatusOtherError);
