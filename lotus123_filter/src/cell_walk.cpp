@@ -242,7 +242,7 @@ int HandlePageRecord(FilterContext& context) {
 }
 
 int WalkCells(FilterContext& context, int page) {
-  int status = LoadBentoDirectory(context.source, context, nullptr, false);
+  int status = LoadBentoDirectory(context, nullptr, false);
   if (status == kStatusOk && context.entryCount == 0) status = kStatusInvalidLotusFile;
   if (status == kStatusOk) status = RunFirstPass(context);
   if (status != kStatusOk) return status;
@@ -261,11 +261,11 @@ int ExtractCells(const char* sourcePath, const ExtractOptions* options, int page
   ExtractOptions cellOptions = lotus::CellExportOptions(*options);
   lotus::CellDelivery delivery(callback, callbackContext);
   FilterContext context;
+  context.remember(&cellOptions, locale, nullptr);
   context.cells = &delivery;
-  int status = OpenFilterContext(context, sourcePath, &cellOptions, locale, nullptr);
-  if (status != kStatusOk) return status;
-  context.state |= kConverterUsed;  // texts handed over never open with a byte-order mark
-  if (!delivery.allocate(kCollectedTextSize)) status = kStatusNoMemory;
+  int status = OpenFilterContext(context, sourcePath, sourcePath);
+  context.converter.skipByteOrderMark();  // texts handed over never open with one
+  if (status == kStatusOk && !delivery.allocate(kCollectedTextSize)) status = kStatusNoMemory;
   if (status == kStatusOk) status = WalkCells(context, page);
   return FinishCall(context, status);
 }

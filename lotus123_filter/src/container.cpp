@@ -88,18 +88,17 @@ class DirectoryVisitor : public lotus::TocVisitor {
 
 }  // namespace
 
-int LoadBentoDirectory(CbFile* source, FilterContext& context, DocProperties* properties,
-                       bool propertyMode) {
+int LoadBentoDirectory(FilterContext& context, DocProperties* properties, bool propertyMode) {
   Log(context, "Get Bento Data\n");
   if (!context.entries && !GrowEntries(context)) return kStatusNoMemory;
   DirectoryVisitor visitor(context, properties, propertyMode);
   lotus::TocWalkSettings settings;
   settings.start = lotus::TocStart::kObjectOrStop;
-  settings.loopGuard = context.options->flags & kFlagLoopGuard;
+  settings.loopGuard = context.hasFlag(kFlagLoopGuard);
   settings.loopCounter = &context.loopCounter;
-  settings.log = context.log;
-  settings.logFlags = context.options->flags;
-  return lotus::WalkToc(source, settings, visitor);
+  settings.log = context.call.log().log;
+  settings.logFlags = context.call.log().flags;
+  return lotus::WalkToc(context.call.source(), settings, visitor);
 }
 
 }  // namespace gridquill

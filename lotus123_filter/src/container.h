@@ -8,7 +8,6 @@ namespace gridquill {
 
 // Walks the table of contents: collects the worksheet segments and, in property mode, hands the
 // document-information values to the property reader.
-int LoadBentoDirectory(CbFile* source, FilterContext& context, DocProperties* properties,
-                       bool propertyMode);
+int LoadBentoDirectory(FilterContext& context, DocProperties* properties, bool propertyMode);
 
 }  // namespace gridquill

@@ -1,6 +1,7 @@
+#include "context.h"
+
 #include <cstring>
 
-#include "context.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 
@@ -16,12 +17,10 @@ struct OwnedBuffer {
   size_t size;
 };
 
-// CharsetCopy may place up to 16 bytes more than it was given.
 constexpr OwnedBuffer kBuffers[] = {
     {&FilterContext::text, kTextBufferSize + 16},
     {&FilterContext::piece, kTextBufferSize},
-    {&FilterContext::conversion, kConversionCapacity + 16},
-    {&FilterContext::converterOutput, kConversionCapacity},
+    {&FilterContext::conversion, kConversionCapacity},
     {&FilterContext::window, kStreamWindowSize},
 };
 
@@ -53,82 +52,39 @@ void FreeStreamEntries(FilterContext& context) {
   context.entryCount = context.entryCapacity = 0;
 }
 
-// Ends the output file: a final line end when something was written; a file that received
-// nothing is removed.
-int CloseOutputFile(FilterContext& context) {
+// A text that reached its file ends with a line end; a file that holds nothing gets none.
+int EndTargetText(FilterContext& context) {
   int status = context.sink.flush();
-  if (FileLength(context.target) == 0) {
-    if (FileClose(context.target) != 0 && status == kStatusOk) status = kStatusOtherError;
-    FileDelete(context.targetPath);
-  } else {
-    int ended = WriteLineEnds(context, 1);
-    int flushed = context.sink.flush();
-    if (status == kStatusOk) status = ended != kStatusOk ? ended : flushed;
-    if (FileClose(context.target) != 0 && status == kStatusOk) status = kStatusOtherError;
-    Log(context, "Close Text File\n");
-    if (!(context.state & kSomethingWritten)) FileDelete(context.targetPath);
-  }
-  context.target = nullptr;
+  if (status == kStatusOk && context.call.targetHoldsBytes()) status = WriteLineEnds(context, 1);
   return status;
-}
-
-// What the converter is told for every piece of this call.
-ConverterSettings SettingsFor(const ExtractOptions& options, const char* targetEncoding) {
-  ConverterSettings settings{};
-  settings.byteOrder = options.byteOrder;
-  settings.enabled = 1;
-  if (std::strcmp(targetEncoding, "ISO-8859-1") == 0) {  // unmappable characters become '?'
-    settings.replacement = settings.replacementDoubleByte = '?';
-  }
-  settings.enabledToo = 1;
-  settings.outputForm = OutputFormSelector(options.flags);
-  return settings;
 }
 
 }  // namespace
 
-int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
-                      const LocaleInfo* locale, const char* outputPath) {
-  context.options = options;
-  context.localeCode = locale ? locale->localeCode : 0;
-  std::memcpy(context.targetEncoding, options->encodingName, sizeof options->encodingName);
-  context.converterSettings = SettingsFor(*options, context.targetEncoding);
-  context.loopGuardOn = options->flags & kFlagLoopGuard;
-  context.sink.limitTo(options);
+int OpenFilterContext(FilterContext& context, const char* sourcePath, const char* logDocument) {
+  context.loopGuardOn = context.hasFlag(kFlagLoopGuard);
+  context.call.openLog(context.flags, logDocument ? logDocument : "", kLogTag, kCallLines);
+  context.sink.limitTo(context.options);
+  if (context.streaming) context.sink.toStream(context.stream);
   bool sinkNeeded = !context.cells;  // the cell export writes nothing
   if (!AllocateBuffers(context) || (sinkNeeded && !context.sink.allocate())) {
-    CloseFilterContext(context);
     return kStatusNoMemory;
   }
-  char logPath[kLogPathSize] = {};
-  const char* logSource = outputPath ? outputPath : sourcePath;
-  LogMakePath(logSource ? logSource : "", kLogTag, logPath);
-  context.log = LogOpen(options->flags, logPath);
-  Log(context, "Gridquill: extraction starts\n");
-  context.source = sourcePath ? FileOpen(sourcePath, "rb") : nullptr;
-  if (!context.source) {
-    CloseFilterContext(context);
-    return kStatusSourceCantOpen;
-  }
-  Log(context, "\nopened Appfile!\n");
-  return kStatusOk;
+  int status = OpenConverter(context);
+  if (status != kStatusOk) return status;
+  return sourcePath ? context.call.openSource(sourcePath) : kStatusSourceCantOpen;
 }
 
-int CloseFilterContext(FilterContext& context) {
+int FinishCall(FilterContext& context, int status) {
   Log(context, "Free Memory in Close Function\n");
   FreeFormatMap(context.formats);
   FreeStreamEntries(context);
-  if (context.source) {
-    FileClose(context.source);
-    context.source = nullptr;
-    Log(context, "Close Source File\n");
-  }
-  int status = context.target ? CloseOutputFile(context) : context.sink.flush();
+  int ended = EndTargetText(context);
+  if (status == kStatusOk) status = ended;
+  status = context.call.finish(status, context.sink, context.written, kCallLines);
   context.sink.release();
   FreeBuffers(context);
   if (context.cells) context.cells->release();
-  if (context.log) LogClose(context.options->flags, context.log);
-  context.log = nullptr;
   return status;
 }
 

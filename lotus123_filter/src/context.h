@@ -11,8 +11,10 @@
 #include "cell_formats.h"
 #include "lotus_common/byte_reader.h"
 #include "lotus_common/cell_delivery.h"
+#include "lotus_common/filter_call.h"
 #include "lotus_common/output_sink.h"
 #include "lotus_common/record_types.h"
+#include "lotus_common/text_converter.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
 
@@ -50,38 +52,27 @@ struct StreamEntry {
   BentoSegment* cursor;
 };
 
-enum ContextState : uint32_t {
-  kConverterUsed = 0x04,     // the first conversion of the output has been made
-  kSomethingWritten = 0x10,  // some text reached the output
-  kPropertyMode = 0x20,
-  kSecondPass = 0x40,
-};
-
 enum PieceKind : uint8_t {
   kPieceText = 0,        // quoted
   kPieceNumber = 1,      // not quoted
   kPieceSeparators = 2,  // not quoted
 };
 
-struct FilterContext {
-  uint32_t state = 0;  // ContextState bits; the caller's flags stay in options->flags
+// The debug log's lines of every call and of its files.
+inline constexpr lotus::CallLines kCallLines{"Gridquill: extraction starts\n", nullptr};
+inline constexpr lotus::FileLines kFileLines{"\nopened Appfile!",    nullptr,
+                                             "Close Text File\n",     "Close Text File\n",
+                                             "Close Source File\n",   "Close Source File\n"};
 
-  // Files and the caller's records, borrowed for the call.
-  CbFile* source = nullptr;
-  CbFile* target = nullptr;          // null when writing to a stream
-  const char* targetPath = nullptr;  // for removing a target that stayed empty
-  const ExtractOptions* options = nullptr;
-  uint16_t localeCode = 0;
-  char targetEncoding[sizeof(ExtractOptions::encodingName) + 1] = {};
-  ConverterSettings converterSettings = {};  // the same for every piece but the first
-  int targetCharsetId = -1;                  // Commbase's number for the target, once asked
-  int8_t asciiKept[2] = {-1, -1};  // per source (locale, Latin-1): target keeps ASCII; -1 unknown
-  int stream = 0;
-  bool streaming = false;
+// The call's settings (options, locale, where the text goes) come from CallSettings.
+struct FilterContext : lotus::CallSettings {
+  // The source, the target and the debug log; a target keeps what was written before a failure.
+  lotus::FilterCall call{kFileLines, lotus::FailedTarget::kKept};
   lotus::OutputSink sink;  // the output file or stream, behind a gather buffer
-  ErrorCallback callback = nullptr;  // kept for the caller, never invoked
-  CbLog* log = nullptr;
+  // Into the caller's encoding from the locale's character set or from Latin-1.
+  lotus::TextConverter converter;
   lotus::CellDelivery* cells = nullptr;  // the cell export: values go to a callback, not out
+  bool written = false;                  // some text reached the output
 
   // The record stream.
   StreamEntry* entries = nullptr;
@@ -101,7 +92,6 @@ struct FilterContext {
   uint8_t* text = nullptr;             // the LMBCS text to write next
   uint8_t* piece = nullptr;            // one decoded piece
   uint8_t* conversion = nullptr;       // the converted piece
-  uint8_t* converterOutput = nullptr;  // what the converter produced
   int textLength = 0;
   int convertedLength = 0;
   PieceKind pieceKind = kPieceText;
@@ -127,15 +117,17 @@ struct FilterContext {
 
 // --- Context ------------------------------------------------------------------------------------
 
-// Prepares the context: buffers, log, source file. 12 or 22 on failure (the context is closed).
-int OpenFilterContext(FilterContext& context, const char* sourcePath, const ExtractOptions* options,
-                      const LocaleInfo* locale, const char* outputPath);
-// Releases everything, ends the output (a final line end; an empty output file is removed).
-// Returns the status of ending the output.
-int CloseFilterContext(FilterContext& context);
+// Prepares the context of a call whose settings are remembered: buffers, converter, the log
+// (named after `logDocument`) and the source file. 12 or 22 on failure; FinishCall releases
+// whatever was taken.
+int OpenFilterContext(FilterContext& context, const char* sourcePath, const char* logDocument);
+// The end of every call: everything released, the output ended (a final line end in a target
+// file that holds text; a target left empty is removed). A target that could not be completed
+// (its last line end, its close) fails a call that had succeeded. Returns the call's status.
+int FinishCall(FilterContext& context, int status);
 
 inline void Log(const FilterContext& context, const char* line, int value = 0) {
-  if (context.log) LogWrite(context.options->flags, context.log, line, value);
+  context.call.log().value(line, value);
 }
 
 // Loop guard: a loop resets the counter when it starts and asks before every iteration.

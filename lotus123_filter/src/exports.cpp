@@ -7,19 +7,5 @@
 
 SHEETMILL_DECLARE_FILTER_EXPORTS
 
-namespace gridquill {
-namespace {
-
-// The text exports' job in the shape the shared export glue calls.
-int RunTextRequest(const lotus::TextRequest& request, const ExtractOptions* options,
-                   const LocaleInfo* locale, ErrorCallback callback) {
-  OutputTarget target{request.targetPath, request.stream, request.targetPath == nullptr};
-  if (!request.page) return ExtractText(request.sourcePath, target, options, locale, callback);
-  return ExtractPage(request.sourcePath, target, options, request.page, locale, callback);
-}
-
-}  // namespace
-}  // namespace gridquill
-
-LOTUS_DEFINE_FILTER_EXPORTS(gridquill::RunTextRequest, gridquill::ExtractProperties,
+LOTUS_DEFINE_FILTER_EXPORTS(gridquill::ExtractText, gridquill::ExtractProperties,
                             gridquill::ExtractCells)

@@ -209,27 +209,24 @@ int WriteCellValue(FilterContext& context) {
   }
 }
 
-int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarget target,
-                      const ExtractOptions* options, const LocaleInfo* locale,
-                      ErrorCallback callback) {
-  if (!options) return kStatusOtherError;
-  int status = OpenFilterContext(context, sourcePath, options, locale,
-                                 target.streaming ? nullptr : target.path);
-  if (status != kStatusOk) return status;
-  context.callback = callback;
-  if (target.streaming) {
-    context.stream = target.stream;
-    context.streaming = true;
-    context.sink.toStream(target.stream);
-  } else {
-    context.targetPath = target.path;
-    context.target = target.path ? FileOpen(target.path, "wb") : nullptr;
-    if (!context.target) return kStatusTargetCantCreate;
-    context.sink.toFile(context.target);
+namespace {
+
+// Opens the context and the output and walks the container; 0 when the worksheet was found.
+int PrepareExtraction(FilterContext& context, const lotus::TextRequest& request) {
+  int status = OpenFilterContext(context, request.sourcePath, request.logDocument());
+  if (status == kStatusOk && !context.streaming) {
+    status = context.call.openTarget(request.targetPath, context.sink);
   }
-  status = LoadBentoDirectory(context.source, context, nullptr, false);
+  if (status == kStatusOk) status = LoadBentoDirectory(context, nullptr, false);
   return status == kStatusOk && context.entryCount == 0 ? kStatusInvalidLotusFile : status;
 }
+
+int ExtractWholeText(FilterContext& context) {
+  int status = RunFirstPass(context);
+  return status == kStatusOk ? PassStatus(RunSecondPass(context, HandleTextRecord)) : status;
+}
+
+}  // namespace
 
 int RunFirstPass(FilterContext& context) {
   RewindStream(context);
@@ -267,7 +264,6 @@ int RunFirstPass(FilterContext& context) {
 
 PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
   RewindStream(context);
-  context.state |= kSecondPass;
   ResetLoopGuard(context);
   PassEnd end;
   int status = kStatusOk;
@@ -286,17 +282,15 @@ int PassStatus(const PassEnd& end) {
   return end.handlerStatus == -1 ? kStatusOk : end.handlerStatus;
 }
 
-int FinishCall(FilterContext& context, int status) {
-  int closed = CloseFilterContext(context);
-  return status == kStatusOk ? closed : status;
-}
-
-int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
+int ExtractText(const lotus::TextRequest& request, const ExtractOptions* options,
                 const LocaleInfo* locale, ErrorCallback callback) {
+  if (!options) return kStatusOtherError;
   FilterContext context;
-  int status = PrepareExtraction(context, sourcePath, target, options, locale, callback);
-  if (status == kStatusOk) status = RunFirstPass(context);
-  if (status == kStatusOk) status = PassStatus(RunSecondPass(context, HandleTextRecord));
+  context.rememberText(request, options, locale, callback);
+  int status = PrepareExtraction(context, request);
+  if (status == kStatusOk) {
+    status = request.page ? ExtractPage(context, request.page) : ExtractWholeText(context);
+  }
   return FinishCall(context, status);
 }
 

@@ -7,27 +7,15 @@
 
 namespace gridquill {
 
-// Where the text goes: a file (path) or a Hostlayer stream (handle).
-struct OutputTarget {
-  const char* path = nullptr;
-  int stream = 0;
-  bool streaming = false;
-};
-
-int ExtractText(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
+// The text of the whole document, or of one page (*page receives the page count), into the
+// request's target file or stream.
+int ExtractText(const lotus::TextRequest& request, const ExtractOptions* options,
                 const LocaleInfo* locale, ErrorCallback callback);
-int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
-                int* page, const LocaleInfo* locale, ErrorCallback callback);
+int ExtractPage(FilterContext& context, int* page);
 int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
                       DocProperties* properties, const LocaleInfo* locale);
 
 // --- Shared by the whole-text and the page jobs --------------------------------------------
-
-// Opens the context and the output and walks the container; 0 when the worksheet was found.
-// Whatever the outcome, FinishCall closes what was opened.
-int PrepareExtraction(FilterContext& context, const char* sourcePath, OutputTarget target,
-                      const ExtractOptions* options, const LocaleInfo* locale,
-                      ErrorCallback callback);
 // The first pass: version, code group, sheet names, print blocks, format tables.
 int RunFirstPass(FilterContext& context);
 
@@ -40,10 +28,6 @@ struct PassEnd {
 PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&));
 // The status of a second pass; -1 (the stream ended inside a handler) counts as success.
 int PassStatus(const PassEnd& end);
-// The end of every extraction: the context released and the target closed. A target that
-// could not be completed (its last line end, its close) fails a call that had succeeded.
-int FinishCall(FilterContext& context, int status);
-
 // Record writers of the second pass.
 bool IsCellRecord(const FilterContext& context);
 bool IsNoteText(uint16_t type);

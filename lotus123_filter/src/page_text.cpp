@@ -88,21 +88,13 @@ int WritePage(FilterContext& context) {
 
 }  // namespace
 
-int ExtractPage(const char* sourcePath, OutputTarget target, const ExtractOptions* options,
-                int* page, const LocaleInfo* locale, ErrorCallback callback) {
-  FilterContext context;
-  int status = page ? PrepareExtraction(context, sourcePath, target, options, locale, callback)
-                    : kStatusOtherError;
-  if (status == kStatusOk) {
-    context.requestedPage = *page;
-    Log(context, "Get Cell Format\n");
-    status = RunFirstPass(context);
-  }
-  if (status == kStatusOk) {
-    *page = context.sheetNameCount;
-    status = WritePage(context);
-  }
-  return FinishCall(context, status);
+int ExtractPage(FilterContext& context, int* page) {
+  context.requestedPage = *page;
+  Log(context, "Get Cell Format\n");
+  int status = RunFirstPass(context);
+  if (status != kStatusOk) return status;
+  *page = context.sheetNameCount;
+  return WritePage(context);
 }
 
 }  // namespace gridquill

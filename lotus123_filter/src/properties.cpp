@@ -79,7 +79,8 @@ int StoreDocInfoValue(FilterContext& context, DocProperties* properties, CbFile*
   if (textLength == 0) return kStatusOk;
   // Unknown labels are converted too: a converter that cannot be opened fails the call.
   status =
-      ConvertText(context, reinterpret_cast<uint8_t*>(valueText), int(textLength), kLocaleCharset);
+      ConvertText(context, reinterpret_cast<uint8_t*>(valueText), int(textLength),
+                  PieceCharset::kSource);
   if (status != kStatusOk) return status;
   if (known && properties) {
     lotus::StoreDocInfo(*properties, *known, context.conversion,
@@ -93,10 +94,12 @@ int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
   if (properties) std::memset(properties, 0, sizeof *properties);
   if (!options) return kStatusOtherError;
   FilterContext context;
-  int status = OpenFilterContext(context, sourcePath, options, locale, nullptr);
-  if (status != kStatusOk) return status;
+  context.remember(options, locale, nullptr);
+  int status = OpenFilterContext(context, sourcePath, sourcePath);
+  context.converter.skipByteOrderMark();  // property texts never open with one
+  if (status != kStatusOk) return FinishCall(context, status);
   uint8_t head[64];
-  if (FileRead(head, 1, sizeof head, context.source) == sizeof head) {
+  if (FileRead(head, 1, sizeof head, context.call.source()) == sizeof head) {
     if (U16At(head) != 0) {
       context.codeGroup = 10;
     } else {
@@ -104,10 +107,8 @@ int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
       context.codeGroup = head[20];
     }
   }
-  context.state |= kPropertyMode;
-  status = LoadBentoDirectory(context.source, context, properties, true);
-  CloseFilterContext(context);
-  return status;
+  status = LoadBentoDirectory(context, properties, true);
+  return FinishCall(context, status);
 }
 
 }  // namespace gridquill

@@ -34,8 +34,9 @@ bool FillWindow(FilterContext& context, uint64_t segmentLeft) {
   context.windowStart = context.readPosition;
   context.windowLength = 0;
   size_t wanted = size_t(std::min<uint64_t>(segmentLeft, kStreamWindowSize));
-  if (FileSeek(context.source, context.readPosition, 0) != 0) return false;
-  context.windowLength = uint32_t(FileRead(context.window, 1, wanted, context.source));
+  CbFile* source = context.call.source();
+  if (FileSeek(source, context.readPosition, 0) != 0) return false;
+  context.windowLength = uint32_t(FileRead(context.window, 1, wanted, source));
   return context.windowLength > 0;
 }
 

@@ -17,27 +17,19 @@ using namespace sheetmill;
 constexpr auto kLotusToLatin = lotus::MakeLotusToLatinTable(lotus::LineControls::kReplace);
 constexpr int kLineEndRun = 256;
 
+// The locale's own character set, in which plain text and double-byte characters come.
 struct LocaleCharset {
   uint16_t localeCode;
   const char* name;
-  SourceCharset source;  // what the converter is told of it
+  bool doubleByte;
 };
-
-constexpr SourceCharset Source(bool doubleByte, const char* name) {
-  SourceCharset source{doubleByte, 0, 1, {}};
-  for (size_t i = 0; name[i] && i + 1 < sizeof source.name; ++i) {
-    source.name[i] = name[i];
-  }
-  return source;
-}
 
 constexpr LocaleCharset kLocaleCharsets[] = {
-    {kLocaleJapanese, "WINDOWS31J", Source(true, "WINDOWS31J")},
-    {kLocaleSimplifiedChinese, "ChineseGBK", Source(true, "ChineseGBK")},
-    {kLocaleKorean, "KoreanKSC", Source(true, "KoreanKSC")},
+    {kLocaleJapanese, "WINDOWS31J", true},
+    {kLocaleSimplifiedChinese, "ChineseGBK", true},
+    {kLocaleKorean, "KoreanKSC", true},
 };
-constexpr LocaleCharset kWesternCharset = {kLocaleWestern, "ISO-8859-1",
-                                           Source(false, "ISO-8859-1")};
+constexpr LocaleCharset kWesternCharset = {kLocaleWestern, lotus::kLatin1Charset, false};
 
 const LocaleCharset& CharsetOf(uint16_t localeCode) {
   for (const auto& charset : kLocaleCharsets) {
@@ -62,19 +54,6 @@ bool IsLocaleLeadByte(uint16_t localeCode, uint8_t byte) {
 }
 
 namespace {
-
-// Only the first conversion of an output may open it with a byte-order mark; properties are
-// no output of that kind.
-ConverterSettings SettingsFor(FilterContext& context) {
-  ConverterSettings settings = context.converterSettings;
-  bool propertyMode = context.state & kPropertyMode;
-  settings.firstChunk = !(context.state & kConverterUsed) && !propertyMode;
-  if (!propertyMode) context.state |= kConverterUsed;
-  return settings;
-}
-
-bool PassesAsAscii(FilterContext& context, const uint8_t* bytes, int length, int code,
-                   bool plain = false);
 
 // Printable ASCII, which every character group but the double-byte ones leaves as it is.
 bool IsPlainText(uint8_t byte) {
@@ -126,10 +105,12 @@ struct Decoder {
   }
   // Characters of the single-byte groups were mapped to Latin-1; those of the double-byte
   // groups keep their bytes, which are in the locale's encoding like plain text.
-  int pieceCode() const { return group >= 0x01 && group <= 0x0F ? kLatin1 : kLocaleCharset; }
+  PieceCharset pieceCharset() const {
+    return group >= 0x01 && group <= 0x0F ? PieceCharset::kLatin1 : PieceCharset::kSource;
+  }
   bool flush() {
     if (collected == 0) return true;
-    status = WritePiece(context, context.piece, collected, pieceCode(), plain);
+    status = WritePiece(context, context.piece, collected, pieceCharset(), plain);
     collected = 0;
     plain = true;
     return status == kStatusOk;
@@ -221,7 +202,7 @@ int WritePlainText(FilterContext& context, const uint8_t* bytes, size_t length, 
   Log(context, "Get LMBCS Information\n");
   std::memmove(context.piece, bytes, length);  // the caller may have built it there
   context.pieceKind = kind;
-  int status = WritePiece(context, context.piece, int(length), kLocaleCharset, true);
+  int status = WritePiece(context, context.piece, int(length), PieceCharset::kSource, true);
   context.pieceKind = kPieceText;
   return status;
 }
@@ -241,18 +222,19 @@ int WriteText(FilterContext& context, const void* bytes, size_t length, PieceKin
   return status;
 }
 
-int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code, bool plain) {
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, PieceCharset charset,
+               bool plain) {
   if (context.pieceKind == kPieceText) QuoteText(context, bytes, length, kTextBufferSize);
   context.pieceKind = kPieceText;
   int status = kStatusOk;
-  if (PassesAsAscii(context, bytes, length, code, plain)) {  // written as it is, no copy
+  if (context.converter.passesUnchanged(bytes, size_t(length), charset, plain)) {  // no copy
     status = WriteOutput(context, bytes, 1, size_t(length));
   } else {
-    status = ConvertText(context, bytes, length, code);
+    status = ConvertText(context, bytes, length, charset);
     if (status != kStatusOk) return status;
     status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
   }
-  context.state |= kSomethingWritten;
+  context.written = true;
   return status;
 }
 
@@ -285,75 +267,18 @@ void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t
   length = int(quoted);
 }
 
-namespace {
-
-// One run of the converter from the source character set into context.converterOutput;
-// the bytes it produced, or -1 when the converter refuses the encodings.
-int64_t RunConverter(FilterContext& context, const ConverterSettings& settings,
-                     const LocaleCharset& source, const uint8_t* bytes, int length) {
-  ConverterJob job{};
-  if (ConverterOpen(&job, &settings, context.targetEncoding) != 0 ||
-      ConverterSetSource(&job, &source.source, source.name) != 0) {
-    ConverterClose(&job);
-    return -1;
-  }
-  job.input = bytes;
-  job.inputLength = uint32_t(std::max(length, 0));
-  job.output = context.converterOutput;
-  job.outputLength = 0;
-  job.capacity = uint32_t(kConversionCapacity);
-  // A piece that does not fit whole keeps the whole characters that did.
-  ConverterRun(&job);
-  ConverterClose(&job);
-  return int64_t(std::min<size_t>(job.outputLength, kConversionCapacity));
+int OpenConverter(FilterContext& context) {
+  const LocaleCharset& charset = CharsetOf(context.localeCode);
+  return context.converter.open(*context.options, charset.name, charset.doubleByte);
 }
 
-// Whether the target spells ASCII from this source as ASCII; found once per call and source
-// by converting every such byte.
-bool TargetKeepsAscii(FilterContext& context, bool latin1) {
-  int8_t& kept = context.asciiKept[latin1 ? 1 : 0];
-  if (kept < 0) {
-    uint8_t probe[lotus::kAsciiProbeSize];
-    lotus::FillAsciiProbe(probe);
-    ConverterSettings settings = context.converterSettings;
-    settings.firstChunk = 0;
-    const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
-    int64_t produced = RunConverter(context, settings, source, probe, int(sizeof probe));
-    kept = produced == int64_t(sizeof probe) &&
-           std::memcmp(context.converterOutput, probe, sizeof probe) == 0;
-  }
-  return kept == 1;
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, PieceCharset charset) {
+  size_t converted = 0;
+  int status = context.converter.convert(bytes, size_t(std::max(length, 0)), context.conversion,
+                                         kConversionCapacity, converted, charset);
+  context.convertedLength = int(converted);
+  return status;
 }
-
-// After the first conversion (which may open the output with a byte-order mark), ASCII a
-// target keeps as it is needs no converter: most pieces are numbers and separators.
-// `plain`: the caller knows the bytes to be printable ASCII.
-bool PassesAsAscii(FilterContext& context, const uint8_t* bytes, int length, int code, bool plain) {
-  return (context.state & kConverterUsed) && length >= 0 &&
-         (plain || lotus::IsPlainAscii(bytes, size_t(length))) &&
-         TargetKeepsAscii(context, code == kLatin1);
-}
-
-}  // namespace
-
-int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code) {
-  bool latin1 = code == kLatin1;
-  if (PassesAsAscii(context, bytes, length, code)) {
-    std::memcpy(context.conversion, bytes, size_t(length));
-    context.convertedLength = length;
-    return kStatusOk;
-  }
-  ConverterSettings settings = SettingsFor(context);
-  const LocaleCharset& source = latin1 ? kWesternCharset : CharsetOf(context.localeCode);
-  int64_t produced = RunConverter(context, settings, source, bytes, length);
-  if (produced < 0) return kStatusOtherError;
-  if (context.targetCharsetId < 0) context.targetCharsetId = CharsetId(context.targetEncoding);
-  context.convertedLength = int(CharsetCopy(context.conversion, context.converterOutput,
-                                            size_t(produced), context.targetCharsetId,
-                                            context.options->byteOrder));
-  return kStatusOk;
-}
-
 
 int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count) {
   size_t total = size * count;
@@ -367,7 +292,7 @@ int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_
 
 int WriteLineEnds(FilterContext& context, int count) {
   // An output never starts with empty lines; the values of the cell export hold none.
-  if (!(context.state & kSomethingWritten) || count <= 0 || context.cells) return kStatusOk;
+  if (!context.written || count <= 0 || context.cells) return kStatusOk;
   static constexpr auto kRun = [] {
     std::array<uint8_t, 2 * kLineEndRun> run{};
     for (size_t i = 0; i < run.size(); i += 2)
@@ -379,7 +304,7 @@ int WriteLineEnds(FilterContext& context, int count) {
   for (int run = 0; run <= fullRuns; ++run) {
     int pairs = run < fullRuns ? kLineEndRun : rest;
     context.pieceKind = kPieceText;
-    int status = ConvertText(context, kRun.data(), 2 * pairs, kLocaleCharset);
+    int status = ConvertText(context, kRun.data(), 2 * pairs, PieceCharset::kSource);
     if (status == kStatusOk) {
       status = WriteOutput(context, context.conversion, 1, size_t(context.convertedLength));
     }
@@ -395,8 +320,8 @@ int WriteSeparators(FilterContext& context, int count) {
   size_t length = std::min(size_t(count), kTextBufferSize);
   std::memset(context.text, separator, length);
   if (IsPlainText(separator) &&
-      PassesAsAscii(context, context.text, int(length), kLocaleCharset, true)) {
-    context.state |= kSomethingWritten;  // as the decoded piece would have been
+      context.converter.passesUnchanged(context.text, length, PieceCharset::kSource, true)) {
+    context.written = true;  // as the decoded piece would have been
     return WriteOutput(context, context.text, 1, length);
   }
   context.textLength = int(length);

@@ -12,12 +12,11 @@
 
 namespace gridquill {
 
-// Source code pages of a piece.
-enum SourceCode : int {
-  kLocaleCharset = 0,  // the locale's own encoding
-  kLatin1 = 10,        // "ISO-8859-1"
-};
+using lotus::PieceCharset;
 
+// Opens the call's converter: from the locale's own character set (Latin-1 for locales that
+// have no double-byte one), and from Latin-1 for the single-byte character groups.
+int OpenConverter(FilterContext& context);
 // Writes the context's text buffer (textLength bytes of LMBCS).
 int EmitText(FilterContext& context);
 // Copies the bytes into the text buffer and writes them with the given piece kind.
@@ -25,12 +24,14 @@ int WriteText(FilterContext& context, const void* bytes, size_t length,
               PieceKind kind = kPieceText);
 // Writes one decoded piece (quoted when the piece kind is text); `plain`: the caller knows it
 // to hold printable ASCII only.
-int WritePiece(FilterContext& context, uint8_t* bytes, int length, int code, bool plain = false);
+int WritePiece(FilterContext& context, uint8_t* bytes, int length, PieceCharset charset,
+               bool plain = false);
 // Surrounds the piece with double quotes and escapes inner quotes; the piece is rewritten in
 // place within capacity bytes. (The decoder has already dropped the line feeds of quoted text.)
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity);
-// Converts the bytes into the context's conversion buffer (convertedLength).
-int ConvertText(FilterContext& context, const uint8_t* bytes, int length, int code);
+// Converts the bytes into the context's conversion buffer (convertedLength); 3000 when the
+// converter refuses the encodings.
+int ConvertText(FilterContext& context, const uint8_t* bytes, int length, PieceCharset charset);
 int WriteOutput(FilterContext& context, const uint8_t* bytes, size_t size, size_t count);
 int WriteLineEnds(FilterContext& context, int count);
 int WriteSeparators(FilterContext& context, int count);

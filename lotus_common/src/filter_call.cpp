@@ -16,7 +16,7 @@ void CallSettings::remember(const ExtractOptions* callOptions, const LocaleInfo*
                             ErrorCallback callCallback) {
   options = callOptions;
   flags = callOptions->flags;
-  localeCode = locale->localeCode;
+  localeCode = locale ? locale->localeCode : 0;
   callback = callCallback;
 }
 
@@ -39,7 +39,7 @@ void FilterCall::openLog(uint32_t flags, const char* documentPath, const char* t
 int FilterCall::openSource(const char* path) {
   source_ = FileOpen(path, "rb");
   if (!source_) return sheetmill::kStatusSourceCantOpen;
-  log_.line("\nopened Appfile!");
+  log_.line(lines_.sourceOpened);
   return kStatusOk;
 }
 
@@ -48,7 +48,7 @@ int FilterCall::openTarget(const char* path, OutputSink& sink) {
   target_ = FileOpen(path, "wb");
   if (!target_) return sheetmill::kStatusTargetCantCreate;
   sink.toFile(target_);
-  log_.line("\nopened Txtfile!");
+  log_.line(lines_.targetOpened);
   return kStatusOk;
 }
 
@@ -59,9 +59,9 @@ int FilterCall::closeTarget() {
   int status = kStatusOk;
   if (FileClose(target_) != 0) {
     status = kStatusOtherError;
-    log_.line("\ncan't close Txtfile!");
+    log_.line(lines_.targetNotClosed);
   } else {
-    log_.line("\nclosed Txtfile!");
+    log_.line(lines_.targetClosed);
   }
   target_ = nullptr;
   if (targetLengthAtClose_ == 0) FileDelete(targetPath_);
@@ -72,7 +72,7 @@ int FilterCall::closeSource() {
   if (!source_) return kStatusOk;
   int closed = FileClose(source_);
   source_ = nullptr;
-  log_.line(closed == 0 ? "\nclosed Appfile!" : "\ncan't close Appfile!");
+  log_.line(closed == 0 ? lines_.sourceClosed : lines_.sourceNotClosed);
   return closed == 0 ? kStatusOk : kStatusOtherError;
 }
 
@@ -85,7 +85,8 @@ int FilterCall::finish(int status, OutputSink& sink, bool written, const CallLin
   int targetClosed = closeTarget();
   int sourceClosed = closeSource();
   if (status == kStatusOk) status = targetClosed != kStatusOk ? targetClosed : sourceClosed;
-  bool keep = (status == kStatusOk || status == kStatusOutputBudgetReached) && written;
+  bool completed = status == kStatusOk || status == kStatusOutputBudgetReached;
+  bool keep = written && (completed || failedTarget_ == FailedTarget::kKept);
   if (targetPath_ && !keep && targetLengthAtClose_ != 0) FileDelete(targetPath_);
   if (status == kStatusOk) log_.line(lines.success);
   LogClose(log_.flags, log_.log);

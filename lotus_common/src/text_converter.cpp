@@ -15,43 +15,56 @@ int TextConverter::open(const ExtractOptions& options, const char* sourceCharset
   size_t length = ::strnlen(options.encodingName, kEncodingNameSize - 1);
   std::memcpy(encoding_, options.encodingName, length);
   encoding_[length] = '\0';
-  std::snprintf(source_, sizeof source_, "%s", sourceCharset ? sourceCharset : "");
-  multiByteSource_ = multiByteSource;
+  Source& source = sources_[size_t(PieceCharset::kSource)];
+  std::snprintf(source.name, sizeof source.name, "%s", sourceCharset ? sourceCharset : "");
+  source.multiByte = multiByteSource;
+  source.keepsAscii = -1;
+  Source& latin1 = sources_[size_t(PieceCharset::kLatin1)];
+  std::snprintf(latin1.name, sizeof latin1.name, "%s", kLatin1Charset);
+  latin1.keepsAscii = -1;
   byteOrder_ = options.byteOrder;
   outputForm_ = sheetmill::OutputFormSelector(options.flags);
-  asciiPassesThrough_ = keepsAscii();
   return sheetmill::kStatusOk;
 }
 
 int TextConverter::convert(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
-                           size_t& written) {
-  bool first = firstPiece_;
-  firstPiece_ = false;
-  if (!first && asciiPassesThrough_ && length <= capacity && IsPlainAscii(in, length)) {
+                           size_t& written, PieceCharset charset) {
+  if (length <= capacity && passesUnchanged(in, length, charset)) {
     std::memcpy(out, in, length);
     written = length;
     return sheetmill::kStatusOk;
   }
-  return run(in, length, out, capacity, first, written);
+  bool first = firstPiece_;
+  firstPiece_ = false;
+  return run(sources_[size_t(charset)], in, length, out, capacity, first, written);
 }
 
-int TextConverter::run(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
-                       bool first, size_t& written) const {
+bool TextConverter::passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset,
+                                    bool plain) {
+  return !firstPiece_ && (plain || IsPlainAscii(in, length)) &&
+         keepsAscii(sources_[size_t(charset)]);
+}
+
+int TextConverter::run(const Source& source, const uint8_t* in, size_t length, uint8_t* out,
+                       size_t capacity, bool first, size_t& written) const {
   written = 0;
   ConverterSettings settings{};
   settings.byteOrder = byteOrder_;
   settings.firstChunk = first ? 1 : 0;
   settings.enabled = 1;
-  if (std::strcmp(encoding_, kLatin1Charset) == 0) settings.replacement = '?';
+  // A Latin-1 target writes '?' for what it cannot hold, from single- and double-byte text.
+  if (std::strcmp(encoding_, kLatin1Charset) == 0) {
+    settings.replacement = settings.replacementDoubleByte = '?';
+  }
   settings.enabledToo = 1;
   settings.outputForm = outputForm_;
   ConverterJob job{};
   if (ConverterOpen(&job, &settings, encoding_) != 0) return sheetmill::kStatusOtherError;
-  SourceCharset source{};
-  source.multiByte = multiByteSource_ ? 1 : 0;
-  source.one = 1;
-  std::memcpy(source.name, source_, kCharsetNameSize);
-  if (ConverterSetSource(&job, &source, source_) != 0) {
+  SourceCharset charset{};
+  charset.multiByte = source.multiByte ? 1 : 0;
+  charset.one = 1;
+  std::memcpy(charset.name, source.name, kCharsetNameSize);
+  if (ConverterSetSource(&job, &charset, source.name) != 0) {
     ConverterClose(&job);
     return sheetmill::kStatusOtherError;
   }
@@ -64,17 +77,19 @@ int TextConverter::run(const uint8_t* in, size_t length, uint8_t* out, size_t ca
   return sheetmill::kStatusOk;
 }
 
-// One conversion of every ASCII character a piece may hold settles the pass-through per call.
-bool TextConverter::keepsAscii() {
-  uint8_t probe[kAsciiProbeSize];
-  uint8_t converted[RoomFor(kAsciiProbeSize)];
-  FillAsciiProbe(probe);
-  size_t written = 0;
-  if (run(probe, kAsciiProbeSize, converted, sizeof converted, false, written) !=
-      sheetmill::kStatusOk) {
-    return false;
+// One conversion of every ASCII character a piece may hold settles the pass-through, once per
+// call and source, when the first piece that could pass comes.
+bool TextConverter::keepsAscii(Source& source) const {
+  if (source.keepsAscii < 0) {
+    uint8_t probe[kAsciiProbeSize];
+    uint8_t converted[RoomFor(kAsciiProbeSize)];
+    FillAsciiProbe(probe);
+    size_t written = 0;
+    int status = run(source, probe, kAsciiProbeSize, converted, sizeof converted, false, written);
+    source.keepsAscii = status == sheetmill::kStatusOk && written == kAsciiProbeSize &&
+                        std::memcmp(converted, probe, written) == 0;
   }
-  return written == kAsciiProbeSize && std::memcmp(converted, probe, written) == 0;
+  return source.keepsAscii == 1;
 }
 
 }  // namespace lotus

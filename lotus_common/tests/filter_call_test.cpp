@@ -19,21 +19,26 @@ constexpr CallLines kLines{"start", "done"};
 struct Ending {
   int status;
   bool written;
+  lotus::FailedTarget failedTarget;
   bool kept;
 };
 
 TEST(FilterCall, TheTargetIsKeptOnlyWhenSomethingWorthKeepingWasWritten) {
   fixtures::ScratchDir folder;
   fs::path source = folder.write("in.wk1", fixtures::AsBytes("source"));
+  using enum lotus::FailedTarget;
   const Ending endings[] = {
-      {0, true, true},
-      {sheetmill::kStatusOutputBudgetReached, true, true},
-      {0, false, false},
-      {sheetmill::kStatusInvalidLotusFile, true, false},
+      {0, true, kDeleted, true},
+      {sheetmill::kStatusOutputBudgetReached, true, kDeleted, true},
+      {0, false, kDeleted, false},
+      {sheetmill::kStatusInvalidLotusFile, true, kDeleted, false},
+      // A format that keeps what a failed call wrote still drops a target that got nothing.
+      {sheetmill::kStatusCantWrite, true, kKept, true},
+      {sheetmill::kStatusCantWrite, false, kKept, false},
   };
   for (const Ending& ending : endings) {
     fs::path target = folder.path("out.txt");
-    FilterCall call;
+    FilterCall call{lotus::FileLines{}, ending.failedTarget};
     OutputSink sink;
     ASSERT_TRUE(sink.allocate());
     ASSERT_EQ(call.openSource(source.c_str()), 0);

@@ -14,7 +14,7 @@ struct CallLog {
   uint32_t flags = 0;
 
   void line(const char* text) const {
-    if (log) LogWrite(flags, log, text, 0);
+    if (log && text) LogWrite(flags, log, text, 0);
   }
   void value(const char* format, int value) const {
     if (log) LogWrite(flags, log, format, value);

@@ -62,9 +62,25 @@ struct CallSettings {
   bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 };
 
+// The log lines of opening and closing the files; a format may name its own (null: no line).
+struct FileLines {
+  const char* sourceOpened = "\nopened Appfile!";
+  const char* targetOpened = "\nopened Txtfile!";
+  const char* targetClosed = "\nclosed Txtfile!";
+  const char* targetNotClosed = "\ncan't close Txtfile!";
+  const char* sourceClosed = "\nclosed Appfile!";
+  const char* sourceNotClosed = "\ncan't close Appfile!";
+};
+
+// What becomes of a target that holds text when its call fails for another reason than the
+// output budget: deleted, or kept as far as it was written (the caller sees the status).
+enum class FailedTarget { kDeleted, kKept };
+
 class FilterCall {
  public:
   FilterCall() = default;
+  FilterCall(const FileLines& lines, FailedTarget failedTarget)
+      : lines_(lines), failedTarget_(failedTarget) {}
   FilterCall(const FilterCall&) = delete;
   FilterCall& operator=(const FilterCall&) = delete;
 
@@ -79,6 +95,8 @@ class FilterCall {
   // only when the call succeeded or reached its output budget. Returns the call's status.
   int finish(int status, OutputSink& sink, bool written, const CallLines& lines);
 
+  // The target file holds bytes (flush the sink first to count what it gathered).
+  bool targetHoldsBytes() const { return target_ && FileLength(target_) > 0; }
   CbFile* source() const { return source_; }
   const CallLog& log() const { return log_; }
 
@@ -86,6 +104,8 @@ class FilterCall {
   int closeTarget();
   int closeSource();
 
+  FileLines lines_;
+  FailedTarget failedTarget_ = FailedTarget::kDeleted;
   CbFile* source_ = nullptr;
   CbFile* target_ = nullptr;
   const char* targetPath_ = nullptr;
