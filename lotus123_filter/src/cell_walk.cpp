@@ -5,6 +5,7 @@
 #include "cell_formats.h"
 #include "container.h"
 #include "layout.h"
+#include "print_block_and_text_boxes.h"
 #include "lotus_common/cell_delivery.h"
 #include "number_format.h"
 #include "sheetmill/status.h"
@@ -29,42 +30,15 @@ bool OnPage(const FilterContext& context) {
   return context.requestedPage > 0;
 }
 
-// Every write of a value is collected afresh.
-lotus::CellDelivery& StartValue(FilterContext& context) {
-  context.cells->startValue();
-  return *context.cells;
-}
-
-// The name of a sheet, in UTF-8, for the events of that sheet.
-int TakeSheetName(FilterContext& context, int sheet) {
-  if (context.cells->carriesNameOf(sheet)) return kStatusOk;
-  lotus::CellDelivery& delivery = StartValue(context);
-  const char* name = sheet >= 0 && sheet < int(kSheetNameSlots) ? context.sheetNames[sheet] : "";
-  RETURN_IF_FAILED(WriteText(context, name, std::strlen(name)));
-  delivery.takeSheetName(sheet);
-  return kStatusOk;
-}
-
-int AnnounceSheet(FilterContext& context, int sheet) {
-  RETURN_IF_FAILED(TakeSheetName(context, sheet));
-  CellEvent event = lotus::CellDelivery::Blank(kCellEventSheet, sheet);
-  return context.cells->deliver(event);
-}
-
-// The sheet events up to the given sheet, each once and in order; a page has only its own.
+// The sheet events up to the given sheet, each with its name in UTF-8; a page has only its own.
 // The events that follow are of that sheet.
 int AnnounceSheetsThrough(FilterContext& context, int sheet) {
-  int& nextSheet = context.cells->nextSheet;
-  if (OnPage(context)) {
-    if (nextSheet >= context.requestedPage) return kStatusOk;
-    nextSheet = context.requestedPage;
-    return AnnounceSheet(context, context.requestedPage - 1);
-  }
-  for (; nextSheet <= sheet; ++nextSheet) {
-    RETURN_IF_FAILED(AnnounceSheet(context, nextSheet));
-  }
-  // The events that follow carry the name of their own sheet, also of one gone back to.
-  return sheet >= 0 ? TakeSheetName(context, sheet) : kStatusOk;
+  auto writeName = [&context](int named) {
+    const char* name = context.sheetNames[named];
+    return WriteText(context, name, std::strlen(name));
+  };
+  int pageSheet = OnPage(context) ? context.requestedPage - 1 : -1;
+  return context.cells->announceSheetsThrough(sheet, pageSheet, int(kSheetNameSlots), writeName);
 }
 
 int AnnounceEveryNamedSheet(FilterContext& context) {
@@ -91,7 +65,7 @@ int CollectStoredText(FilterContext& context, size_t from, CellEvent& event) {
 }
 
 int DeliverText(FilterContext& context, CellEvent& event, size_t from) {
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(WriteBodyText(context, from));
   RETURN_IF_FAILED(CollectStoredText(context, from, event));
   return context.cells->deliver(event);
@@ -99,7 +73,7 @@ int DeliverText(FilterContext& context, CellEvent& event, size_t from) {
 
 int DeliverSpecial(FilterContext& context, CellEvent& event, int32_t kind, const char* name) {
   event.kind = kind;
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(WriteText(context, name, std::strlen(name)));
   return context.cells->deliver(event);
 }
@@ -108,7 +82,7 @@ int DeliverNumber(FilterContext& context, CellEvent& event, uint32_t code, const
   FormatClass format = ClassifyFormat(context.fileVersion, context.localeCode, code);
   event.formatKind = format.kind;
   event.decimals = format.decimals;
-  lotus::CellDelivery& delivery = StartValue(context);
+  lotus::CellDelivery& delivery = context.cells->startValue();
   delivery.setNumber(value, event);
   RETURN_IF_FAILED(WriteFormattedNumber(context, code, value));
   return delivery.deliver(event);
@@ -198,13 +172,13 @@ int DeliverPrintBlock(FilterContext& context) {
     return kStatusOk;
   }
   RETURN_IF_FAILED(AnnounceSheetsThrough(context, TextsSheet(context)));
-  StartValue(context);
+  context.cells->startValue();
   return WritePrintBlock(context, DeliverPrintText);
 }
 
 int DeliverWritten(FilterContext& context, int (*write)(FilterContext&), int32_t type) {
   RETURN_IF_FAILED(AnnounceSheetsThrough(context, TextsSheet(context)));
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(write(context));
   return DeliverCollectedText(context, type);
 }

@@ -2,6 +2,7 @@
 
 #include "cell_walk.h"
 #include "layout.h"
+#include "properties.h"
 #include "lotus_common/filter_exports.h"
 #include "sheetmill/filter_exports.h"
 

@@ -5,6 +5,8 @@
 
 #include "container.h"
 #include "layout.h"
+#include "page_text.h"
+#include "print_block_and_text_boxes.h"
 #include "cell_formats.h"
 #include "number_format.h"
 #include "record_reader.h"

@@ -7,13 +7,10 @@
 
 namespace gridquill {
 
-// The text of the whole document, or of one page (*page receives the page count), into the
-// request's target file or stream.
+// The text of the whole document, or of one page (page_text.h), into the request's target
+// file or stream.
 int ExtractText(const lotus::TextRequest& request, const ExtractOptions* options,
                 const LocaleInfo* locale, ErrorCallback callback);
-int ExtractPage(FilterContext& context, int* page);
-int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
-                      DocProperties* properties, const LocaleInfo* locale);
 
 // --- Shared by the whole-text and the page jobs --------------------------------------------
 // The first pass: version, code group, sheet names, print blocks, format tables.
@@ -32,9 +29,6 @@ int PassStatus(const PassEnd& end);
 bool IsCellRecord(const FilterContext& context);
 bool IsNoteText(uint16_t type);
 int WriteCellValue(FilterContext& context);
-// The header and footer texts of a print block; `afterEachText`, when given, runs after each.
-int WritePrintBlock(FilterContext& context, int (*afterEachText)(FilterContext&) = nullptr);
-int WriteTextBox(FilterContext& context);
 int WriteNote(FilterContext& context);
 // The NUL-terminated text of the current body from `from` on (never past the body), its
 // length, and a number as its cell's format shows it.

@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "page_text.h"
+
 #include "layout.h"
+#include "print_block_and_text_boxes.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

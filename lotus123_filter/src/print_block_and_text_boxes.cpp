@@ -1,6 +1,8 @@
 // Texts that live outside the cells: the header and footer of the print block, and text boxes
 // (two names and a text carried by the TEXTCHUNK records that follow).
 
+#include "print_block_and_text_boxes.h"
+
 #include <cstring>
 
 #include "layout.h"

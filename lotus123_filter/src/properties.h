@@ -11,6 +11,11 @@
 
 namespace gridquill {
 
+// The document information of the file, converted to the options' encoding; the record is
+// cleared first.
+int ExtractProperties(const char* sourcePath, const ExtractOptions* options,
+                      DocProperties* properties, const LocaleInfo* locale);
+
 // Reads one value (4 bytes the file keeps for itself, then the content) and stores it in the
 // slot of its label. 0, 3002 when the value cannot be read, 3000 from the converter.
 int StoreDocInfoValue(FilterContext& context, DocProperties* properties, CbFile* file,

@@ -44,9 +44,10 @@ void CellDelivery::release() {
   sheetName_ = exactNumber_ = nullptr;
 }
 
-void CellDelivery::startValue() {
+CellDelivery& CellDelivery::startValue() {
   shownLength_ = storedLength_ = 0;
   storingApart_ = false;
+  return *this;
 }
 
 void CellDelivery::collect(const uint8_t* bytes, size_t length) {

@@ -70,41 +70,12 @@ void DescribeFormat(const FormatEntry* format, CellEvent& event) {
   event.decimals = format->digits();
 }
 
-// Every write of the value in hand is collected afresh.
-lotus::CellDelivery& StartValue(FilterContext& context) {
-  context.cells->startValue();
-  return *context.cells;
-}
-
-// The name a sheet is headed with, in UTF-8, for the events of that sheet.
-int TakeSheetName(FilterContext& context, int sheet) {
-  if (context.cells->carriesNameOf(sheet)) return kStatusOk;
-  lotus::CellDelivery& delivery = StartValue(context);
-  RETURN_IF_FAILED(WriteSheetName(context, sheet));
-  delivery.takeSheetName(sheet);
-  return kStatusOk;
-}
-
-int AnnounceSheet(FilterContext& context, int sheet) {
-  RETURN_IF_FAILED(TakeSheetName(context, sheet));
-  CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventSheet, sheet);
-  return context.cells->deliver(event);
-}
-
-// The sheet events up to the given sheet, each once and in order; a page has only its own.
-// The events that follow are of that sheet.
+// The sheet events up to the given sheet, each with the name it is headed with, in UTF-8; a
+// page has only its own. The events that follow are of that sheet.
 int AnnounceSheetsThrough(FilterContext& context, int sheet) {
-  int& nextSheet = context.cells->nextSheet;
-  if (context.pageSheet >= 0) {
-    if (nextSheet > context.pageSheet) return kStatusOk;
-    nextSheet = context.pageSheet + 1;
-    return AnnounceSheet(context, context.pageSheet);
-  }
-  for (; nextSheet <= sheet && nextSheet < int(kSheetCount); ++nextSheet) {
-    RETURN_IF_FAILED(AnnounceSheet(context, nextSheet));
-  }
-  // The events that follow carry the name of their own sheet, also of one gone back to.
-  return sheet >= 0 && sheet < int(kSheetCount) ? TakeSheetName(context, sheet) : kStatusOk;
+  auto writeName = [&context](int named) { return WriteSheetName(context, named); };
+  return context.cells->announceSheetsThrough(sheet, context.pageSheet, int(kSheetCount),
+                                              writeName);
 }
 
 // The stored text of a label or formula string; it differs from the displayed text only where
@@ -192,7 +163,7 @@ int DeliverCell(FilterContext& context) {
   CellEvent event = CellEventInHand(context, status);
   RETURN_IF_FAILED(status);
   if (!DescribeValue(context, event)) return WriteCellValue(context);  // leaves the result pending
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(WriteCellValue(context));
   if (event.kind == sheetmill::kCellText || context.recordType == kFormulaString) {
     size_t offset = TextOffsetOf(context.recordType);
@@ -208,7 +179,7 @@ int DeliverPendingResult(FilterContext& context, const char* name) {
   RETURN_IF_FAILED(status);
   bool error = std::strcmp(name, "ERR") == 0;
   event.kind = error ? sheetmill::kCellError : sheetmill::kCellNotAvailable;
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(WriteSpecialValue(context, name));
   return context.cells->deliver(event);
 }
@@ -221,7 +192,7 @@ int DeliverFreeText(FilterContext& context) {
   size_t kept = FreeTextOf(context, text);
   if (kept == 0) return kStatusOk;
   CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventNote, sheet);
-  StartValue(context);
+  context.cells->startValue();
   RETURN_IF_FAILED(WriteLotusText(context, text, kept));
   RETURN_IF_FAILED(CollectStoredText(context, text, kept, event));
   return context.cells->deliver(event);
@@ -231,7 +202,7 @@ int DeliverTwoStrings(FilterContext& context) {
   RETURN_IF_FAILED(MoveToTextsSheet(context));
   int sheet = context.sheet;
   CellEvent event = lotus::CellDelivery::Blank(sheetmill::kCellEventNote, sheet);
-  lotus::CellDelivery& delivery = StartValue(context);
+  lotus::CellDelivery& delivery = context.cells->startValue();
   RETURN_IF_FAILED(WriteTwoStringTexts(context));
   if (delivery.shownLength() == 0) return kStatusOk;
   delivery.setStoredText(event, false);

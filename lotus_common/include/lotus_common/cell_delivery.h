@@ -32,7 +32,7 @@ class CellDelivery {
   void release();
 
   // A new value: what was collected for the last one is dropped.
-  void startValue();
+  CellDelivery& startValue();
   // Converted bytes of the value being written: to the displayed text, or to the stored text
   // while that is made apart (storingApart).
   void collect(const uint8_t* bytes, size_t length);
@@ -50,6 +50,13 @@ class CellDelivery {
   // The displayed text collected last becomes the name the events carry: that of `sheet`.
   void takeSheetName(int sheet);
   bool carriesNameOf(int sheet) const { return namedSheet_ == sheet; }
+
+  // The sheet events up to `sheet`, each once and in order, and then the name of `sheet` for
+  // the events that follow (also of a sheet gone back to); a page (`pageSheet` >= 0) has only
+  // its own. Sheets from `sheetLimit` on are never announced. `writeName(sheet)` writes a
+  // sheet's name through the filter's writer, which collects it here; it returns a status.
+  template <typename WriteName>
+  int announceSheetsThrough(int sheet, int pageSheet, int sheetLimit, WriteName&& writeName);
 
   // Hands the event over with the displayed text collected; 0, or 13 when the callback asks
   // to stop.
@@ -75,5 +82,33 @@ class CellDelivery {
   int namedSheet_ = -1;
   char* exactNumber_ = nullptr;
 };
+
+template <typename WriteName>
+int CellDelivery::announceSheetsThrough(int sheet, int pageSheet, int sheetLimit,
+                                        WriteName&& writeName) {
+  auto takeName = [&](int named) {
+    if (carriesNameOf(named)) return 0;
+    startValue();
+    int status = writeName(named);
+    if (status == 0) takeSheetName(named);
+    return status;
+  };
+  auto announce = [&](int announced) {
+    int status = takeName(announced);
+    if (status != 0) return status;
+    CellEvent event = Blank(sheetmill::kCellEventSheet, announced);
+    return deliver(event);
+  };
+  if (pageSheet >= 0) {
+    if (nextSheet > pageSheet) return 0;
+    nextSheet = pageSheet + 1;
+    return announce(pageSheet);
+  }
+  for (; nextSheet <= sheet && nextSheet < sheetLimit; ++nextSheet) {
+    int status = announce(nextSheet);
+    if (status != 0) return status;
+  }
+  return sheet >= 0 && sheet < sheetLimit ? takeName(sheet) : 0;
+}
 
 }  // namespace lotus
