@@ -51,7 +51,7 @@ int CollectStoredText(FilterContext& context, size_t from, CellEvent& event) {
   lotus::CellDelivery& delivery = *context.cells;
   const uint8_t* text = context.body + from;
   size_t length = BodyTextLength(context, from);
-  bool unquoted = context.options->flags & kFlagUnquoted;
+  bool unquoted = context.hasFlag(kFlagUnquoted);
   bool apart = unquoted ? lotus::HasInCellLineBreak(text, length)
                         : std::memchr(text, '\n', length) != nullptr;
   if (apart) {

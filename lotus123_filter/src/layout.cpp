@@ -22,11 +22,11 @@ constexpr size_t kCellAddressSize = 4;
 constexpr uint16_t kEmptyLabelLength = 6;
 
 bool NamesOn(const FilterContext& context) {
-  return !(context.options->flags & kFlagNoHeadings);
+  return !context.hasFlag(kFlagNoHeadings);
 }
 
 bool CompactFields(const FilterContext& context) {
-  return context.options->flags & kFlagCompactRows;
+  return context.hasFlag(kFlagCompactRows);
 }
 
 // A number cell whose value word is 0xFFFF carries a marker instead of a value.

@@ -16,7 +16,7 @@ namespace {
 using namespace sheetmill;
 
 bool NamesOn(const FilterContext& context) {
-  return !(context.options->flags & kFlagNoHeadings);
+  return !context.hasFlag(kFlagNoHeadings);
 }
 
 int WriteSheetName(FilterContext& context, int sheet) {
@@ -45,7 +45,7 @@ int PositionPageCell(FilterContext& context) {
   if (column == context.column) return kStatusOk;
   int separators = 0;
   if (context.column != -1) {
-    separators = (context.options->flags & kFlagCompactRows) ? 1 : column - context.column;
+    separators = context.hasFlag(kFlagCompactRows) ? 1 : column - context.column;
   }
   context.column = column;
   return WriteSeparators(context, separators);

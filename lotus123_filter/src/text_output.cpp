@@ -91,12 +91,12 @@ struct Decoder {
   // The cell export's stored text keeps every line break its displayed text loses.
   bool storingApart() const { return context.cells && context.cells->storingApart(); }
   bool quotesPiece() const {
-    bool quoted = !(context.options->flags & kFlagUnquoted) && !storingApart();
+    bool quoted = !context.hasFlag(kFlagUnquoted) && !storingApart();
     return context.pieceKind == kPieceText && quoted;
   }
   bool appendLineBreak() {
     if (!leaveGroup()) return false;
-    if ((context.options->flags & kFlagUnquoted) && !storingApart()) {
+    if (context.hasFlag(kFlagUnquoted) && !storingApart()) {
       keep(' ');
     } else {
       keep('\r'), keep('\n');
@@ -240,7 +240,7 @@ int WritePiece(FilterContext& context, uint8_t* bytes, int length, PieceCharset 
 
 void QuoteText(const FilterContext& context, uint8_t* bytes, int& length, size_t capacity) {
   // The cell export hands over values without the quotes the text puts around them.
-  if ((context.options->flags & kFlagUnquoted) || context.cells) return;
+  if (context.hasFlag(kFlagUnquoted) || context.cells) return;
   // Most values hold no quote: they move up by one byte between the two.
   if (length >= 0 && size_t(length) + 2 <= capacity && !std::memchr(bytes, '"', size_t(length))) {
     std::memmove(bytes + 1, bytes, size_t(length));

@@ -27,22 +27,11 @@ int TextConverter::open(const ExtractOptions& options, const char* sourceCharset
   return sheetmill::kStatusOk;
 }
 
-int TextConverter::convert(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
-                           size_t& written, PieceCharset charset) {
-  if (length <= capacity && passesUnchanged(in, length, charset)) {
-    std::memcpy(out, in, length);
-    written = length;
-    return sheetmill::kStatusOk;
-  }
+int TextConverter::convertWhole(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
+                                size_t& written, PieceCharset charset) {
   bool first = firstPiece_;
   firstPiece_ = false;
   return run(sources_[size_t(charset)], in, length, out, capacity, first, written);
-}
-
-bool TextConverter::passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset,
-                                    bool plain) {
-  return !firstPiece_ && (plain || IsPlainAscii(in, length)) &&
-         keepsAscii(sources_[size_t(charset)]);
 }
 
 int TextConverter::run(const Source& source, const uint8_t* in, size_t length, uint8_t* out,
@@ -79,16 +68,14 @@ int TextConverter::run(const Source& source, const uint8_t* in, size_t length, u
 
 // One conversion of every ASCII character a piece may hold settles the pass-through, once per
 // call and source, when the first piece that could pass comes.
-bool TextConverter::keepsAscii(Source& source) const {
-  if (source.keepsAscii < 0) {
-    uint8_t probe[kAsciiProbeSize];
-    uint8_t converted[RoomFor(kAsciiProbeSize)];
-    FillAsciiProbe(probe);
-    size_t written = 0;
-    int status = run(source, probe, kAsciiProbeSize, converted, sizeof converted, false, written);
-    source.keepsAscii = status == sheetmill::kStatusOk && written == kAsciiProbeSize &&
-                        std::memcmp(converted, probe, written) == 0;
-  }
+bool TextConverter::settleKeepsAscii(Source& source) const {
+  uint8_t probe[kAsciiProbeSize];
+  uint8_t converted[RoomFor(kAsciiProbeSize)];
+  FillAsciiProbe(probe);
+  size_t written = 0;
+  int status = run(source, probe, kAsciiProbeSize, converted, sizeof converted, false, written);
+  source.keepsAscii = status == sheetmill::kStatusOk && written == kAsciiProbeSize &&
+                      std::memcmp(converted, probe, written) == 0;
   return source.keepsAscii == 1;
 }
 

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "lotus_common/lotus_text.h"
 
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
@@ -31,10 +34,22 @@ class TextConverter {
   // the conversion produced (a piece that does not fit keeps the characters that did). 3000
   // when the converter refuses the encodings.
   int convert(const uint8_t* in, size_t length, uint8_t* out, size_t capacity, size_t& written,
-              PieceCharset charset = PieceCharset::kSource);
+              PieceCharset charset = PieceCharset::kSource) {
+    if (length <= capacity && passesUnchanged(in, length, charset)) {
+      std::memcpy(out, in, length);
+      written = length;
+      return 0;
+    }
+    return convertWhole(in, length, out, capacity, written, charset);
+  }
   // Whether the piece needs no converter and may be written as it is: plain ASCII (`plain`:
   // the caller knows it to be) that the target keeps, and never the first piece.
-  bool passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset, bool plain = false);
+  bool passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset,
+                       bool plain = false) {
+    if (firstPiece_ || !(plain || IsPlainAscii(in, length))) return false;
+    Source& source = sources_[size_t(charset)];
+    return source.keepsAscii > 0 || (source.keepsAscii < 0 && settleKeepsAscii(source));
+  }
   // The same into RoomFor(length) bytes.
   int convert(const uint8_t* in, size_t length, uint8_t* out, size_t& written) {
     return convert(in, length, out, RoomFor(length), written);
@@ -50,9 +65,11 @@ class TextConverter {
     int8_t keepsAscii = -1;  // the target spells this source's ASCII as ASCII; -1 not yet known
   };
 
+  int convertWhole(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
+                   size_t& written, PieceCharset charset);
   int run(const Source& source, const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
           bool first, size_t& written) const;
-  bool keepsAscii(Source& source) const;
+  bool settleKeepsAscii(Source& source) const;
 
   static constexpr size_t kEncodingNameSize = 36;
   char encoding_[kEncodingNameSize] = {};
