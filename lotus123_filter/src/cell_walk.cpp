@@ -48,20 +48,13 @@ int AnnounceEveryNamedSheet(FilterContext& context) {
 // The stored text of a text cell: its displayed text, or the text written apart where the
 // display loses what the cell holds (line breaks, flattened or dropped).
 int CollectStoredText(FilterContext& context, size_t from, CellEvent& event) {
-  lotus::CellDelivery& delivery = *context.cells;
   const uint8_t* text = context.body + from;
   size_t length = BodyTextLength(context, from);
   bool unquoted = context.hasFlag(kFlagUnquoted);
   bool apart = unquoted ? lotus::HasInCellLineBreak(text, length)
                         : std::memchr(text, '\n', length) != nullptr;
-  if (apart) {
-    delivery.storeApart(true);
-    int status = WriteText(context, text, length);
-    delivery.storeApart(false);
-    RETURN_IF_FAILED(status);
-  }
-  delivery.setStoredText(event, apart);
-  return kStatusOk;
+  return context.cells->collectStoredText(event, apart,
+                                          [&] { return WriteText(context, text, length); });
 }
 
 int DeliverText(FilterContext& context, CellEvent& event, size_t from) {

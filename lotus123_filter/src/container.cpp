@@ -94,7 +94,7 @@ int LoadBentoDirectory(FilterContext& context, DocProperties* properties, bool p
   DirectoryVisitor visitor(context, properties, propertyMode);
   lotus::TocWalkSettings settings;
   settings.start = lotus::TocStart::kObjectOrStop;
-  settings.loopGuard = context.hasFlag(kFlagLoopGuard);
+  settings.loopGuard = &context.loopGuard;
   settings.loopCounter = &context.loopCounter;
   settings.log = context.call.log().log;
   settings.logFlags = context.call.log().flags;

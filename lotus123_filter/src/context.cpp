@@ -62,7 +62,6 @@ int EndTargetText(FilterContext& context) {
 }  // namespace
 
 int OpenFilterContext(FilterContext& context, const char* sourcePath, const char* logDocument) {
-  context.loopGuardOn = context.hasFlag(kFlagLoopGuard);
   context.call.openLog(context.flags, logDocument ? logDocument : "", kLogTag, kCallLines);
   context.sink.limitTo(context.options);
   if (context.streaming) context.sink.toStream(context.stream);

@@ -109,10 +109,7 @@ struct FilterContext : lotus::CallSettings {
   int requestedPage = 0;
   int pageSheetNamesSeen = 0;
 
-  // The loop guard shared by every walk.
-  bool loopGuardOn = false;
-  int loopCounter = 0;
-  bool loopGuardFired = false;
+  int loopCounter = 0;  // the guarded loop in hand: every walk counts here
 };
 
 // --- Context ------------------------------------------------------------------------------------
@@ -135,11 +132,7 @@ inline void ResetLoopGuard(FilterContext& context) {
   context.loopCounter = 0;
 }
 inline bool LoopGuardTrips(FilterContext& context) {
-  if (!context.loopGuardOn || ++context.loopCounter <= int(sheetmill::kLoopGuardLimit)) {
-    return false;
-  }
-  context.loopGuardFired = true;
-  return true;
+  return context.loopGuard.trips(context.loopCounter);
 }
 
 // Little-endian fields of the current body; bytes behind the body read as 0.

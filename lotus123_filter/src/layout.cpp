@@ -260,7 +260,7 @@ int RunFirstPass(FilterContext& context) {
         break;
     }
   }
-  if (context.loopGuardFired) return kStatusMaxLoopCount;
+  if (context.loopGuard.fired) return kStatusMaxLoopCount;
   return status == kEndOfStream ? kStatusOk : status;
 }
 
@@ -275,7 +275,7 @@ PassEnd RunSecondPass(FilterContext& context, int (*handle)(FilterContext&)) {
     if (status != kStatusOk) break;
   }
   if (status != kEndOfStream) end.handlerStatus = status;
-  end.loopGuard = context.loopGuardFired;
+  end.loopGuard = context.loopGuard.fired;
   return end;
 }
 

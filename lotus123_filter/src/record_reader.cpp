@@ -104,7 +104,7 @@ bool HasNoBody(uint16_t type) {
 // A stream may end only between records and after its EOF record: anything else is a file
 // cut short or a length field that sent the reading astray.
 int ShortReadStatus(const FilterContext& context, size_t got) {
-  if (context.loopGuardFired) return kEndOfStream;
+  if (context.loopGuard.fired) return kEndOfStream;
   return got == 0 && context.eofRead ? kEndOfStream : kStatusInvalidLotusFile;
 }
 
@@ -117,7 +117,7 @@ int ReadRecord(FilterContext& context) {
   if (length > kMaxRecordBody) return kStatusInvalidLotusFile;
   context.recordLength = length;
   if (ReadStreamBytes(context, context.body, 1, length) != length)
-    return context.loopGuardFired ? kEndOfStream : kStatusInvalidLotusFile;
+    return context.loopGuard.fired ? kEndOfStream : kStatusInvalidLotusFile;
   std::memset(context.body + length, 0, kBodyPadding);
   if (HasNoBody(context.recordType)) {
     if (length != 0) return kStatusInvalidLotusFile;  // the reading went astray before it

@@ -202,7 +202,7 @@ int WalkEntries(TocWalk& walk) {
   *counter = 0;
   bool done = false;
   while (!done && walk.at < walk.blockLength) {
-    if (walk.settings.loopGuard && ++*counter > int(sheetmill::kLoopGuardLimit)) {
+    if (walk.settings.loopGuard && walk.settings.loopGuard->trips(*counter)) {
       return kStatusMaxLoopCount;
     }
     int status = WalkEntry(walk, done);

@@ -16,6 +16,7 @@ void CallSettings::remember(const ExtractOptions* callOptions, const LocaleInfo*
                             ErrorCallback callCallback) {
   options = callOptions;
   flags = callOptions->flags;
+  loopGuard.on = hasFlag(sheetmill::kFlagLoopGuard);
   localeCode = locale ? locale->localeCode : 0;
   callback = callCallback;
 }

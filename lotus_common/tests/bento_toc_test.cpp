@@ -66,7 +66,8 @@ int Walk(const Bytes& content, Collector& collector, TocStart start = TocStart::
   if (!handle) return -1;
   lotus::TocWalkSettings settings;
   settings.start = start;
-  settings.loopGuard = loopGuard;
+  lotus::LoopGuard guard{loopGuard, false};
+  settings.loopGuard = &guard;
   int status = lotus::WalkToc(handle, settings, collector);
   EXPECT_EQ(FileTell(handle), 0) << "the walk leaves the file at its start";
   FileClose(handle);

@@ -284,7 +284,7 @@ int FormatLists::redirectByCopiedRow(int& sheet, int& row, const LoopCounters& c
   copyCache_ = start;
   *counters.outer = 0;
   for (CopiedRow* entry = start; entry; entry = entry->next) {
-    if (counters.guard && ++*counters.outer > int(sheetmill::kLoopGuardLimit)) {
+    if (counters.guard && counters.guard->trips(*counters.outer)) {
       return kStatusMaxLoopCount;
     }
     if (entry->row > row) return kStatusOk;
@@ -295,7 +295,7 @@ int FormatLists::redirectByCopiedRow(int& sheet, int& row, const LoopCounters& c
     *counters.inner = 0;
     for (CopiedRow* earlier = entry->previous; earlier && earlier->row >= row;
          earlier = earlier->previous) {
-      if (counters.guard && ++*counters.inner > int(sheetmill::kLoopGuardLimit)) {
+      if (counters.guard && counters.guard->trips(*counters.inner)) {
         return kStatusMaxLoopCount;
       }
       if (earlier->row != row) continue;
@@ -316,7 +316,7 @@ const FormatEntry* FormatLists::findInRows(int sheet, int row, int column,
   const FormatEntry* found = nullptr;
   *counters.outer = 0;
   for (RowFormats* node = resume ? below->next : list.head; node; node = node->next) {
-    if (counters.guard && ++*counters.outer > int(sheetmill::kLoopGuardLimit)) {
+    if (counters.guard && counters.guard->trips(*counters.outer)) {
       status = kStatusMaxLoopCount;
       return nullptr;
     }
@@ -329,7 +329,7 @@ const FormatEntry* FormatLists::findInRows(int sheet, int row, int column,
     *counters.inner = 0;
     int first = 0;
     for (uint16_t i = 0; i < node->count && !found; ++i) {
-      if (counters.guard && ++*counters.inner > int(sheetmill::kLoopGuardLimit)) {
+      if (counters.guard && counters.guard->trips(*counters.inner)) {
         status = kStatusMaxLoopCount;
         return nullptr;
       }

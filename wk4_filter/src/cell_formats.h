@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lotus_common/call_log.h"
+#include "lotus_common/loop_guard.h"
 
 namespace ledgerline {
 
@@ -29,7 +30,7 @@ struct FormatEntry {
 };
 
 struct LoopCounters {
-  bool guard = false;
+  lotus::LoopGuard* guard = nullptr;
   int* outer = nullptr;
   int* inner = nullptr;
 };

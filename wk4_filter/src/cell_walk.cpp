@@ -82,16 +82,9 @@ int AnnounceSheetsThrough(FilterContext& context, int sheet) {
 // unquoted output flattens an in-cell line break.
 int CollectStoredText(FilterContext& context, const uint8_t* text, size_t length,
                       CellEvent& event) {
-  lotus::CellDelivery& delivery = *context.cells;
   bool apart = context.hasFlag(sheetmill::kFlagUnquoted) && lotus::HasInCellLineBreak(text, length);
-  if (apart) {
-    delivery.storeApart(true);
-    int status = WriteLotusText(context, text, length);
-    delivery.storeApart(false);
-    RETURN_IF_FAILED(status);
-  }
-  delivery.setStoredText(event, apart);
-  return kStatusOk;
+  return context.cells->collectStoredText(event, apart,
+                                          [&] { return WriteLotusText(context, text, length); });
 }
 
 // The kind and stored value of the cell record in hand; false for a formula whose result

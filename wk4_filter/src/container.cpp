@@ -84,7 +84,7 @@ class ValueCollector : public lotus::TocVisitor {
 lotus::TocWalkSettings WalkSettings(FilterContext& context) {
   lotus::TocWalkSettings settings;
   settings.start = lotus::TocStart::kObjectRequired;
-  settings.loopGuard = context.loopGuard();
+  settings.loopGuard = &context.loopGuard;
   settings.loopCounter = &context.loopCounter;
   settings.log = context.call.log().log;
   settings.logFlags = context.call.log().flags;

@@ -85,13 +85,6 @@ struct FilterContext : lotus::CallSettings {
   CurrencyTable currencies;
   bool currenciesAdjusted = false;
   int formatStatus = 0;
-
-  bool loopGuard() const { return (flags & sheetmill::kFlagLoopGuard) != 0; }
 };
-
-// Counts one turn of a guarded loop; true when the guard fires.
-inline bool LoopGuardFires(const FilterContext& context, int& counter) {
-  return context.loopGuard() && ++counter > int(sheetmill::kLoopGuardLimit);
-}
 
 }  // namespace ledgerline

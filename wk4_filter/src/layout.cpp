@@ -51,7 +51,7 @@ bool Quoting(const FilterContext& context) {
 
 // Error and NA cells show their parentheses when the cell's format asks for them.
 const FormatEntry* CellFormat(FilterContext& context, int& status) {
-  LoopCounters counters{context.loopGuard(), &context.loopCounter, &context.entryCounter};
+  LoopCounters counters{&context.loopGuard, &context.loopCounter, &context.entryCounter};
   const CellAddress& cell = context.cell;
   const FormatEntry* format =
       context.formats.find(cell.sheet, cell.row, cell.column, counters, status);

@@ -220,7 +220,7 @@ int RunWindow(FilterContext& context, const DispatchTable& handlers, WindowEnd& 
       return kStatusOk;
     }
     if (!context.window.take(header, context.record)) break;
-    if (LoopGuardFires(context, context.recordCounter)) return kStatusMaxLoopCount;
+    if (context.loopGuard.trips(context.recordCounter)) return kStatusMaxLoopCount;
     std::fill_n(context.record + header.length, 16, 0);
     context.recordType = header.type;
     context.recordLength = header.length;
@@ -254,7 +254,7 @@ int RunRecordLoop(FilterContext& context) {
     status = context.window.fill(context.call.source(), added, context.call.log());
     if (status != kStatusOk) return status;
     if (added == 0) return EndedCleanly(context) ? kStatusOk : kStatusInvalidLotusFile;
-    if (LoopGuardFires(context, context.windowCounter)) return kStatusMaxLoopCount;
+    if (context.loopGuard.trips(context.windowCounter)) return kStatusMaxLoopCount;
     WindowEnd end = WindowEnd::kRefill;
     status = RunWindow(context, handlers, end);
     if (status != kStatusOk) return status;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lotus_common/loop_guard.h"
 #include "sheetmill/commbase.h"
 
 namespace lotus {
@@ -57,8 +58,8 @@ enum class TocStart {
 
 struct TocWalkSettings {
   TocStart start = TocStart::kObjectRequired;
-  bool loopGuard = false;      // ExtractOptions flag 0x20000: give up after 0x1FFFF entries
-  int* loopCounter = nullptr;  // the caller's loop counter, reset by the walk (may be null)
+  LoopGuard* loopGuard = nullptr;  // the call's guard: the walk gives up when it fires
+  int* loopCounter = nullptr;      // the caller's loop counter, reset by the walk (may be null)
   // Debug log of the call: when a label is given, the walk's allocations and releases are
   // logged under it ("<label> ALLOCATED memory:", "%i Bytes", "<label> FREE memory").
   CbLog* log = nullptr;

@@ -37,14 +37,26 @@ class CellDelivery {
   // while that is made apart (storingApart).
   void collect(const uint8_t* bytes, size_t length);
   // The stored text is made apart where the displayed one flattens in-cell line breaks; the
-  // stored one keeps them.
-  void storeApart(bool on) { storingApart_ = on; }
+  // stored one keeps them. While it is made, the filter's writer keeps every line break.
   bool storingApart() const { return storingApart_; }
 
   const char* shown() const { return reinterpret_cast<const char*>(shown_); }
   size_t shownLength() const { return shownLength_; }
   // The stored text of the event: the one made apart, or the displayed one.
   void setStoredText(CellEvent& event, bool madeApart) const;
+  // The stored text of the event, made apart when `apart`: `write()` writes the value again
+  // through the filter's writer, collected as the stored text. 0, or the status of the write.
+  template <typename Write>
+  int collectStoredText(CellEvent& event, bool apart, Write&& write) {
+    if (apart) {
+      storingApart_ = true;
+      int status = write();
+      storingApart_ = false;
+      if (status != 0) return status;
+    }
+    setStoredText(event, apart);
+    return 0;
+  }
   // The stored number of the event, and its exact decimal where a double cannot hold it.
   void setNumber(const ExactNumber& value, CellEvent& event);
   // The displayed text collected last becomes the name the events carry: that of `sheet`.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lotus_common/call_log.h"
+#include "lotus_common/loop_guard.h"
 #include "lotus_common/output_sink.h"
 #include "sheetmill/commbase.h"
 
@@ -53,6 +54,7 @@ struct CallSettings {
   ErrorCallback callback = nullptr;  // kept for the caller, never invoked
   int stream = 0;
   bool streaming = false;
+  LoopGuard loopGuard;  // on when the options ask for it
 
   void remember(const ExtractOptions* callOptions, const LocaleInfo* locale,
                 ErrorCallback callCallback);
