@@ -5,9 +5,9 @@
 #include "cell_formats.h"
 #include "container.h"
 #include "layout.h"
-#include "print_block_and_text_boxes.h"
 #include "lotus_common/cell_delivery.h"
 #include "number_format.h"
+#include "print_block_and_text_boxes.h"
 #include "sheetmill/status.h"
 #include "text_output.h"
 

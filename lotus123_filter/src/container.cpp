@@ -92,12 +92,10 @@ int LoadBentoDirectory(FilterContext& context, DocProperties* properties, bool p
   Log(context, "Get Bento Data\n");
   if (!context.entries && !GrowEntries(context)) return kStatusNoMemory;
   DirectoryVisitor visitor(context, properties, propertyMode);
-  lotus::TocWalkSettings settings;
-  settings.start = lotus::TocStart::kObjectOrStop;
-  settings.loopGuard = &context.loopGuard;
-  settings.loopCounter = &context.loopCounter;
-  settings.log = context.call.log().log;
-  settings.logFlags = context.call.log().flags;
+  lotus::TocWalkSettings settings{.start = lotus::TocStart::kObjectOrStop,
+                                  .loopGuard = &context.loopGuard,
+                                  .loopCounter = &context.loopCounter,
+                                  .log = context.call.log()};
   return lotus::WalkToc(context.call.source(), settings, visitor);
 }
 

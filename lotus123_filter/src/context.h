@@ -60,9 +60,9 @@ enum PieceKind : uint8_t {
 
 // The debug log's lines of every call and of its files.
 inline constexpr lotus::CallLines kCallLines{"Gridquill: extraction starts\n", nullptr};
-inline constexpr lotus::FileLines kFileLines{"\nopened Appfile!",    nullptr,
-                                             "Close Text File\n",     "Close Text File\n",
-                                             "Close Source File\n",   "Close Source File\n"};
+inline constexpr lotus::FileLines kFileLines{"\nopened Appfile!",   nullptr,
+                                             "Close Text File\n",   "Close Text File\n",
+                                             "Close Source File\n", "Close Source File\n"};
 
 // The call's settings (options, locale, where the text goes) come from CallSettings.
 struct FilterContext : lotus::CallSettings {
@@ -82,16 +82,16 @@ struct FilterContext : lotus::CallSettings {
   uint8_t* window = nullptr;  // the file bytes from windowStart on (owned)
   uint32_t windowStart = 0;
   uint32_t windowLength = 0;
-  uint8_t depth = 0;  // nesting depth left by NESTIN / NESTOUT
+  uint8_t depth = 0;     // nesting depth left by NESTIN / NESTOUT
   bool eofRead = false;  // the stream's EOF record has gone by in this pass
   uint16_t recordType = 0;
   uint16_t recordLength = 0;
   uint8_t body[kBodyCapacity] = {};
 
   // Output pipeline buffers (owned).
-  uint8_t* text = nullptr;             // the LMBCS text to write next
-  uint8_t* piece = nullptr;            // one decoded piece
-  uint8_t* conversion = nullptr;       // the converted piece
+  uint8_t* text = nullptr;        // the LMBCS text to write next
+  uint8_t* piece = nullptr;       // one decoded piece
+  uint8_t* conversion = nullptr;  // the converted piece
   int textLength = 0;
   int convertedLength = 0;
   PieceKind pieceKind = kPieceText;

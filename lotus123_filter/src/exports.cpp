@@ -2,8 +2,8 @@
 
 #include "cell_walk.h"
 #include "layout.h"
-#include "properties.h"
 #include "lotus_common/filter_exports.h"
+#include "properties.h"
 #include "sheetmill/filter_exports.h"
 
 SHEETMILL_DECLARE_FILTER_EXPORTS

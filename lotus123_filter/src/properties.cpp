@@ -78,9 +78,8 @@ int StoreDocInfoValue(FilterContext& context, DocProperties* properties, CbFile*
   size_t textLength = ValueText(content, contentLength, kind, valueText, kTextBufferSize);
   if (textLength == 0) return kStatusOk;
   // Unknown labels are converted too: a converter that cannot be opened fails the call.
-  status =
-      ConvertText(context, reinterpret_cast<uint8_t*>(valueText), int(textLength),
-                  PieceCharset::kSource);
+  status = ConvertText(context, reinterpret_cast<uint8_t*>(valueText), int(textLength),
+                       PieceCharset::kSource);
   if (status != kStatusOk) return status;
   if (known && properties) {
     lotus::StoreDocInfo(*properties, *known, context.conversion,

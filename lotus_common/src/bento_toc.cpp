@@ -36,10 +36,10 @@ struct TocWalk {
 };
 
 void LogAllocation(const TocWalkSettings& settings, const char* what, int bytes) {
-  if (!settings.allocationLabel || !settings.log) return;
-  LogWrite(settings.logFlags, settings.log, settings.allocationLabel, 0);
-  LogWrite(settings.logFlags, settings.log, what, 0);
-  if (bytes > 0) LogWrite(settings.logFlags, settings.log, "%i Bytes", bytes);
+  if (!settings.allocationLabel) return;
+  settings.log.line(settings.allocationLabel);
+  settings.log.line(what);
+  if (bytes > 0) settings.log.value("%i Bytes", bytes);
 }
 
 // Reads the next block of the TOC from the current file position.

@@ -82,14 +82,11 @@ class ValueCollector : public lotus::TocVisitor {
 };
 
 lotus::TocWalkSettings WalkSettings(FilterContext& context) {
-  lotus::TocWalkSettings settings;
-  settings.start = lotus::TocStart::kObjectRequired;
-  settings.loopGuard = &context.loopGuard;
-  settings.loopCounter = &context.loopCounter;
-  settings.log = context.call.log().log;
-  settings.logFlags = context.call.log().flags;
-  settings.allocationLabel = "\ngetBentoData";
-  return settings;
+  return {.start = lotus::TocStart::kObjectRequired,
+          .loopGuard = &context.loopGuard,
+          .loopCounter = &context.loopCounter,
+          .log = context.call.log(),
+          .allocationLabel = "\ngetBentoData"};
 }
 
 // A file that carries no container label but starts with a WK3 or WK4 BOF record.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lotus_common/call_log.h"
 #include "lotus_common/loop_guard.h"
 #include "sheetmill/commbase.h"
 
@@ -62,8 +63,7 @@ struct TocWalkSettings {
   int* loopCounter = nullptr;      // the caller's loop counter, reset by the walk (may be null)
   // Debug log of the call: when a label is given, the walk's allocations and releases are
   // logged under it ("<label> ALLOCATED memory:", "%i Bytes", "<label> FREE memory").
-  CbLog* log = nullptr;
-  uint32_t logFlags = 0;
+  CallLog log;
   const char* allocationLabel = nullptr;
 };
 

@@ -44,8 +44,7 @@ class TextConverter {
   }
   // Whether the piece needs no converter and may be written as it is: plain ASCII (`plain`:
   // the caller knows it to be) that the target keeps, and never the first piece.
-  bool passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset,
-                       bool plain = false) {
+  bool passesUnchanged(const uint8_t* in, size_t length, PieceCharset charset, bool plain = false) {
     if (firstPiece_ || !(plain || IsPlainAscii(in, length))) return false;
     Source& source = sources_[size_t(charset)];
     return source.keepsAscii > 0 || (source.keepsAscii < 0 && settleKeepsAscii(source));
@@ -65,8 +64,8 @@ class TextConverter {
     int8_t keepsAscii = -1;  // the target spells this source's ASCII as ASCII; -1 not yet known
   };
 
-  int convertWhole(const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
-                   size_t& written, PieceCharset charset);
+  int convertWhole(const uint8_t* in, size_t length, uint8_t* out, size_t capacity, size_t& written,
+                   PieceCharset charset);
   int run(const Source& source, const uint8_t* in, size_t length, uint8_t* out, size_t capacity,
           bool first, size_t& written) const;
   bool settleKeepsAscii(Source& source) const;
