@@ -51,6 +51,24 @@ TEST(Calendar, DayNumbers) {
   }
 }
 
+// Day by day from 1 January 1900 to past the end of year 9999, as a calendar on the wall turns.
+TEST(Calendar, EveryDayFollowsTheDayBefore) {
+  CalendarDate expected{1900, 1, 1, true};
+  for (int64_t serial = 1; serial <= kLotus123DayRange.last + 400; ++serial) {
+    CalendarDate date = DateOfDayNumber(serial);
+    ASSERT_EQ(date.year, expected.year) << serial;
+    ASSERT_EQ(date.month, expected.month) << serial;
+    ASSERT_EQ(date.day, expected.day) << serial;
+    ASSERT_EQ(date.leap, IsLeapYear(expected.year)) << serial;
+    if (++expected.day > DaysInMonth(expected.month, IsLeapYear(expected.year))) {
+      expected.day = 1;
+      if (++expected.month > 12) expected.month = 1, ++expected.year;
+    }
+  }
+  EXPECT_EQ(DateOfDayNumber(-5).day, 0);
+  EXPECT_GT(DateOfDayNumber(INT64_MAX).year, 1'000'000'000);
+}
+
 TEST(Calendar, RangesHoldWholeDaysAndTheirTimes) {
   EXPECT_FALSE(kWk4DayRange.holds(0.999));
   EXPECT_TRUE(kWk4DayRange.holds(1));
