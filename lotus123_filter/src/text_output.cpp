@@ -6,7 +6,6 @@
 
 #include "lotus_common/latin_table.h"
 #include "lotus_common/lotus_text.h"
-#include "sheetmill/hostlayer.h"
 #include "sheetmill/status.h"
 
 namespace gridquill {
