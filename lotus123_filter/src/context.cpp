@@ -78,8 +78,7 @@ int FinishCall(FilterContext& context, int status) {
   Log(context, "Free Memory in Close Function\n");
   FreeFormatMap(context.formats);
   FreeStreamEntries(context);
-  int ended = EndTargetText(context);
-  if (status == kStatusOk) status = ended;
+  status = lotus::StatusAfterEnding(status, EndTargetText(context));
   status = context.call.finish(status, context.sink, context.written, kCallLines);
   context.sink.release();
   FreeBuffers(context);

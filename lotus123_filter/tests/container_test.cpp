@@ -5,6 +5,7 @@
 #include "format_records.h"
 #include "sheetmill/commbase.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/full_disk.h"
 #include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
@@ -197,6 +198,14 @@ TEST(Exports, PathsThatCannotBeUsed) {
 
 TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
   fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
+}
+
+TEST(Exports, ATargetOnAFullDiskFailsTheCall) {
+  ScratchDir dir;
+  Bytes stream =
+      Lotus123Stream().bof().sheetName("S").label(Cell("A1"), std::string(200, 'x')).eof().bytes();
+  auto source = dir.write("long.123", Lotus123File(stream));
+  fixtures::ExpectAFullDiskFailsTheCall(fixtures::LinkedFilterExports(), source.string());
 }
 
 }  // namespace

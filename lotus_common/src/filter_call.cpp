@@ -8,6 +8,11 @@ using sheetmill::kStatusOk;
 using sheetmill::kStatusOtherError;
 using sheetmill::kStatusOutputBudgetReached;
 
+int StatusAfterEnding(int status, int atEnd) {
+  if (atEnd == kStatusOk || atEnd == status) return status;
+  return status == kStatusOk || status == kStatusOutputBudgetReached ? atEnd : status;
+}
+
 int TextRequest::checkPage() const {
   return page && (*page < 0 || *page > kMostPages) ? kStatusOtherError : kStatusOk;
 }
@@ -78,14 +83,12 @@ int FilterCall::closeSource() {
 }
 
 int FilterCall::finish(int status, OutputSink& sink, bool written, const CallLines& lines) {
-  // Text gathered but not yet written counts like any write: its failure is the call's.
-  int flushed = sink.flush();
-  if (flushed != kStatusOk && (status == kStatusOk || status == kStatusOutputBudgetReached)) {
-    status = flushed;
-  }
-  int targetClosed = closeTarget();
+  // Text gathered but not yet written counts like any write, and a target that cannot be
+  // closed may not hold what was written to it: either failure is the call's.
+  status = StatusAfterEnding(status, sink.flush());
+  status = StatusAfterEnding(status, closeTarget());
   int sourceClosed = closeSource();
-  if (status == kStatusOk) status = targetClosed != kStatusOk ? targetClosed : sourceClosed;
+  if (status == kStatusOk) status = sourceClosed;
   bool completed = status == kStatusOk || status == kStatusOutputBudgetReached;
   bool keep = written && (completed || failedTarget_ == FailedTarget::kKept);
   if (targetPath_ && !keep && targetLengthAtClose_ != 0) FileDelete(targetPath_);

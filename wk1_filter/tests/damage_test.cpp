@@ -7,6 +7,7 @@
 #include "filter_runner.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/allocation_failure.h"
+#include "sheetmill_fixtures/full_disk.h"
 #include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
@@ -149,6 +150,13 @@ TEST(Damage, EveryAllocationFailureIsReportedAndReleased) {
 
 TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
   fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
+}
+
+TEST(Exports, ATargetOnAFullDiskFailsTheCall) {
+  fixtures::ScratchDir dir;
+  auto source = dir.write("long.wk1",
+                          Wk1Stream().bof().label(Cell("A1"), std::string(200, 'x')).eof().bytes());
+  fixtures::ExpectAFullDiskFailsTheCall(fixtures::LinkedFilterExports(), source.string());
 }
 
 }  // namespace

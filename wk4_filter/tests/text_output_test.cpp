@@ -8,6 +8,7 @@
 #include "sheetmill/records.h"
 #include "sheetmill/status.h"
 #include "sheetmill_fixtures/bento.h"
+#include "sheetmill_fixtures/full_disk.h"
 #include "sheetmill_fixtures/malformed_calls.h"
 #include "sheetmill_fixtures/record_stream.h"
 
@@ -153,6 +154,12 @@ TEST_F(TextWriter, MissingSourceAndUnwritableTarget) {
 
 TEST(Exports, CallsWithoutTargetOrPageAreRefusedFirst) {
   fixtures::ExpectMalformedCallsRefused(fixtures::LinkedFilterExports());
+}
+
+TEST(Exports, ATargetOnAFullDiskFailsTheCall) {
+  fixtures::ScratchDir dir;
+  auto source = dir.write("long.wk4", OneLabel(std::string(200, 'x')));
+  fixtures::ExpectAFullDiskFailsTheCall(fixtures::LinkedFilterExports(), source.string());
 }
 
 TEST_F(TextWriter, StreamsGetTheSameText) {

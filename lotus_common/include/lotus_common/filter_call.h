@@ -64,6 +64,11 @@ struct CallSettings {
   bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 };
 
+// The status of a call that met `atEnd` while ending it (writing the last text, closing the
+// target): a failure there decides a call that had succeeded or reached its budget, whose text
+// did not all reach the target after all.
+int StatusAfterEnding(int status, int atEnd);
+
 // The log lines of opening and closing the files; a format may name its own (null: no line).
 struct FileLines {
   const char* sourceOpened = "\nopened Appfile!";
