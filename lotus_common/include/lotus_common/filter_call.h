@@ -99,7 +99,8 @@ class FilterCall {
   int openTarget(const char* path, OutputSink& sink);
 
   // The end of the call. `written`: the call wrote something; a target is kept only then, and
-  // only when the call succeeded or reached its output budget. Returns the call's status.
+  // only when the call succeeded or reached its output budget, or when its format keeps a
+  // failed call's text (FailedTarget::kKept). Returns the call's status.
   int finish(int status, OutputSink& sink, bool written, const CallLines& lines);
 
   // The target file holds bytes (flush the sink first to count what it gathered).
