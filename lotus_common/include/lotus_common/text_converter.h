@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "lotus_common/lotus_text.h"
-
 #include "sheetmill/commbase.h"
 #include "sheetmill/records.h"
 
